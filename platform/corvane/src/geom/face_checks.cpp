@@ -38,12 +38,26 @@ void CheckTrims(const TrimmedFace& face, const ChangedEdges& changed, Faults& fa
 // ---- Crossings ----
 
 // Whether `point` is where the trims are meant to meet: at a shared vertex, or one after the other.
+// A trim shorter than the tolerances of the trims on either side of it, as a file may hold where
+// two vertices lie within their tolerances of each other, lets those two meet as if it were not
+// there.
 bool IsJunction(const TrimmedFace& face, const TrimIndex& first, const TrimIndex& second,
                 const Vec3& point) {
   const Trim &a = face.TrimAt(first), &b = face.TrimAt(second);
   const int count = static_cast<int>(face.Loops()[first.loop].trims.size());
+  const auto isShort = [&](int trim, double tolerance) {
+    const Trim& between = face.Loops()[first.loop].trims[trim];
+    return AreCoincident(between.Start(), between.End(), tolerance);
+  };
   const auto follows = [&](const TrimIndex& before, const TrimIndex& after) {
-    return before.loop == after.loop && (before.trim + 1) % count == after.trim;
+    if (before.loop != after.loop) return false;
+    const double tolerance = face.TrimAt(before).tolerance + face.TrimAt(after).tolerance;
+    int trim = (before.trim + 1) % count;
+    for (int passed = 0; trim != after.trim && passed < count; ++passed) {
+      if (!isShort(trim, tolerance)) return false;
+      trim = (trim + 1) % count;
+    }
+    return trim == after.trim;
   };
   const auto isOfSecond = [&](int vertex) {
     return vertex != 0 && (vertex == b.startVertex || vertex == b.endVertex);

@@ -390,6 +390,27 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
   EXPECT_FALSE(CheckFace({tube.GetSurface(), false, tube.Loops()}).empty());
 }
 
+// A square whose corner at (10, 10) is cut by a trim a few tenths of a micron long, shorter than the
+// tolerances of the trims on either side, as a file may hold one between two vertices within their
+// tolerances of each other. The trim after it starts within its tolerance of that trim's end, just
+// beyond the square's side, and so crosses the side a tenth of a micron before the corner. The two
+// meet there, across the short trim, and do not cross.
+TEST(FaceCheck, TrimsOnEitherSideOfATrimShorterThanTheirTolerancesMeetAcrossIt) {
+  constexpr double kStub = 3e-7, kAside = 1e-7;
+  TrimLoop loop = Polygon({{0, 0, 0},
+                           {10, 0, 0},
+                           {10, 10, 0},
+                           {10, 10 + kStub, 0},
+                           {10 + kAside, 10 - kAside, 0},
+                           {0, 10, 0}});
+  // The gap from the stub's end to the next trim's start is taken up by their tolerances.
+  loop.trims.erase(loop.trims.begin() + 3);
+  loop.trims[1].tolerance = 4e-6;
+  loop.trims[2].tolerance = loop.trims[3].tolerance = 8e-7;
+  const std::vector<FaceFault> faults = CheckFace({Plane{}, true, {loop}});
+  EXPECT_TRUE(faults.empty()) << faults[0].kind;
+}
+
 // A wall on a spline that swings to and fro. The faces' checks and measures follow its bottom edge
 // in the surface's parameters, from one foot to the next; where a search for a foot stops short of
 // it, the loop is followed elsewhere than the edges run, though it still closes, and what is
