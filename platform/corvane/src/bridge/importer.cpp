@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kNone = -1;
 
+// Below this angle, in radians, two directions are taken for one where curves and faces meet.
+constexpr double kSmoothAngle = 0.03;
+
 // Open CASCADE's tolerances are distances from surfaces. An edge may be further from its true
 // place.
 constexpr double kErrorPerTolerance = 20;
@@ -406,9 +409,14 @@ class Importer {
     return curve.IsNull() ? Curve() : ImportCurve(curve, range, units_);
   }
 
+  // Whether the surfaces are tangent at the middle of the link.
+  static bool TouchAlong(const Link& link, const Surface& left, const Surface& right) {
+    const Vec3& middle = link.samples[link.samples.size() / 2];
+    return AreParallel(left.Project(middle).normal, right.Project(middle).normal, kSmoothAngle);
+  }
+
   // Whether one curve runs on through the joint.
   bool IsPassedThrough(const Joint& joint) const {
-    constexpr double kSmoothAngle = 0.03;
     if (joint.leaving.size() != 2) return false;
     const Step &in = joint.leaving[0].Reversed(), &out = joint.leaving[1];
     const auto sides = SidesOf(out);
@@ -425,7 +433,14 @@ class Importer {
     if (Angle(-Heading(in.Reversed()), Heading(out)) > kSmoothAngle) return false;
     const Link &first = links_[in.link], &second = links_[out.link];
     if (in.link == out.link || (!first.ids.empty() && first.ids == second.ids)) return true;
-    if (!AreCoincident(left, right)) return true;
+    // Surfaces that touch all along both links have one curve in common there. Where they are
+    // tangent at the joint alone and cross along a link, as at the corner of a spline that is
+    // tangent there to the plane it ends on, the links may be two curves that only run on
+    // smoothly.
+    if (!AreCoincident(left, right) && TouchAlong(first, left, right) &&
+        TouchAlong(second, left, right)) {
+      return true;
+    }
     const Curve a = OfferedCurve(first), b = OfferedCurve(second);
     return a && b && AreCoincident(a, b);
   }
