@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "corvane/boolean.h"
+#include "corvane/brep.h"
+#include "corvane/call.h"
 #include "corvane/convert.h"
 #include "corvane/entity.h"
 #include "corvane/geom/body_shape.h"
@@ -1016,6 +1018,62 @@ TEST_F(BooleanTest, DamagedStepFileIsRefusedAndTheProcessLivesOn) {
   }
   file.Write(sound);
   EXPECT_EQ(ReadStep(file.Path()).refusal, "");
+}
+
+// A square pyramid whose four sides meet at its apex, written with the apex as two vertices 0.2
+// microns apart and a straight edge between them along the ridge of the front and back sides, as a
+// file may hold a point where four faces all but meet. Moved onto its three sides' corner, each
+// vertex went to the apex itself, and the edge between them was left with nothing to run along:
+// the file could not be converted (kernel error 302).
+TEST_F(SoundImports, APyramidWhoseApexIsTwoVerticesWithinTheirTolerancesIsRead) {
+  constexpr double kSide = 0.01, kHeight = 0.01, kApart = 2e-7;
+  const Vec3 apex{0, 0, kHeight};
+  Brep brep;
+  for (const auto& [x, y] :
+       {std::pair{-kSide, -kSide}, {kSide, -kSide}, {kSide, kSide}, {-kSide, kSide}}) {
+    brep.vertices.push_back({.position = {x, y, 0}});
+  }
+  for (double x : {-kApart / 2, kApart / 2}) {
+    brep.vertices.push_back({.position = apex + Vec3{x, 0, 0}, .tolerance = kApart});
+  }
+  const auto straight = [&](int from, int to) {
+    const Vec3 start = brep.vertices[from].position, end = brep.vertices[to].position;
+    return Brep::Edge{.arc = {Line{start, Unit(end - start)}, {0, Distance(start, end)}},
+                      .start = from,
+                      .end = to,
+                      .tolerance = kApart};
+  };
+  // Counted from 1, so that a sign can give the way a loop runs along each: the base, the four
+  // slopes from its corners, and the ridge between the two vertices at the apex.
+  brep.edges = {straight(0, 1), straight(1, 2), straight(2, 3), straight(3, 0), straight(0, 4),
+                straight(1, 5), straight(2, 5), straight(3, 4), straight(4, 5)};
+  const auto loop = [](std::initializer_list<int> edges) {
+    Brep::Loop made;
+    for (int edge : edges) made.uses.push_back({std::abs(edge) - 1, edge > 0});
+    return made;
+  };
+  const auto side = [&](int from, int to, Brep::Loop around) {
+    const Vec3 a = brep.vertices[from].position - apex, b = brep.vertices[to].position - apex;
+    return Brep::Face{.surface = Plane{Frame::About(apex, Unit(Cross(a, b)))},
+                      .loops = {std::move(around)}};
+  };
+  brep.faces = {{.surface = Plane{Frame::About({}, -kZAxis)}, .loops = {loop({-4, -3, -2, -1})}},
+                side(0, 1, loop({1, 6, -9, -5})),
+                side(2, 3, loop({3, 8, 9, -7})),
+                side(3, 0, loop({4, 5, -8})),
+                side(1, 2, loop({2, 7, -6}))};
+  Tag pyramid = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    pyramid = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, pyramid, brep);
+  }));
+  const ScratchFile file("pyramid.step");
+  MustSucceed(WriteStep({&pyramid, 1}, file.Path()));
+  const StepContents contents = ReadStep(file.Path());
+  ASSERT_EQ(contents.refusal, "");
+  ASSERT_EQ(contents.bodies.size(), 1u);
+  EXPECT_EQ(CountMembers(contents.bodies[0], SLB_CLASS_vertex), 6);
+  EXPECT_TRUE(IsValidSolid(contents.bodies[0], 4 * kSide * kSide * kHeight / 3));
 }
 
 }  // namespace

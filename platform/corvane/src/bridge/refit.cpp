@@ -299,6 +299,21 @@ std::vector<Meeting> MeetingsOf(const Brep& brep, std::span<const RoughEdge> rou
   return meetings;
 }
 
+// An edge only a few tolerances long, as a file holds between two vertices within their tolerances
+// of each other where four faces all but meet at a point, can have its ends moved onto their
+// surfaces by more than its length, until they fall together or pass each other. Its vertices
+// stay where they were given; their tolerances then reach their surfaces.
+void KeepEdgesOpen(Brep& brep, const std::vector<Brep::Vertex>& given) {
+  for (const Brep::Edge& edge : brep.edges) {
+    if (edge.start == Brep::kNoVertex || edge.start == edge.end) continue;
+    const Vec3 before = given[edge.end].position - given[edge.start].position;
+    const Vec3 after = brep.vertices[edge.end].position - brep.vertices[edge.start].position;
+    if (Dot(after, Unit(before)) > kLinearTolerance) continue;
+    brep.vertices[edge.start] = given[edge.start];
+    brep.vertices[edge.end] = given[edge.end];
+  }
+}
+
 }  // namespace
 
 void Refit(Brep& brep, std::span<const RoughEdge> rough) {
@@ -309,6 +324,7 @@ void Refit(Brep& brep, std::span<const RoughEdge> rough) {
   }
 
   std::vector<Meeting> meetings = MeetingsOf(brep, rough, curves);
+  const std::vector<Brep::Vertex> given = brep.vertices;
   for (size_t i = 0; i < meetings.size(); ++i) {
     Brep::Vertex& vertex = brep.vertices[i];
     const bool isOld = !vertex.origin.ids.empty();
@@ -316,6 +332,7 @@ void Refit(Brep& brep, std::span<const RoughEdge> rough) {
     vertex.position = meetings[i].Solve(vertex.position);
     vertex.tolerance = 0;
   }
+  KeepEdgesOpen(brep, given);
 
   for (size_t i = 0; i < curves.size(); ++i) {
     if (!curves[i]) curves[i] = fitters[i].BetweenVertices();
