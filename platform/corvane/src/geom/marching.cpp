@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "corvane/geom/intersect.h"
 #include "corvane/geom/work.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
@@ -239,6 +241,7 @@ CurvePoint GuideBetween(const GuidePoint& a, const GuidePoint& b, double t) {
 }
 
 thread_local std::uint64_t intersectionPoints = 0;
+constinit thread_local std::uint64_t intersectionPointLimit = kNoWorkLimit;
 
 // Where the surfaces all but touch, a point this near both is as near their crossing as their
 // evaluation tells: settled again, it moves across the crossing by that distance over the sine
@@ -263,11 +266,16 @@ bool IsFlatEnd(const IntersectionCurve& curve, const GuidePoint& end, const Stat
 
 std::uint64_t IntersectionCurvePointsEvaluated() { return intersectionPoints; }
 
+std::uint64_t LimitIntersectionCurvePoints(std::uint64_t limit) {
+  return std::exchange(intersectionPointLimit, limit);
+}
+
 // The curve's point is level with the guide's, along the chord of their piece. Differentiating that
 // condition and the two of lying on the surfaces gives the derivatives.
 CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
                                 bool withSecond) {
-  ++intersectionPoints;
+  if (++intersectionPoints > intersectionPointLimit) [[unlikely]]
+    throw WorkSpent();
   const std::vector<GuidePoint>& guide = curve.guide;
   const double low = guide.front().parameter;
   if (curve.periodic) t = WrapFrom(t, low, guide.back().parameter - low);

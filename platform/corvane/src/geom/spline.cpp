@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "corvane/geom/construct.h"
 #include "corvane/geom/work.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
@@ -166,12 +168,23 @@ class PieceEvaluator {
 };
 
 thread_local std::uint64_t surfacePoints = 0;
+constinit thread_local std::uint64_t surfacePointLimit = kNoWorkLimit;
+
+void CountSurfacePoints(std::uint64_t count) {
+  surfacePoints += count;
+  if (surfacePoints > surfacePointLimit) [[unlikely]]
+    throw WorkSpent();
+}
 
 }  // namespace
 
 std::uint64_t SplineSurfacePointsEvaluated() { return surfacePoints; }
 
-void CountSplineSurfacePointsTakenAgain(int count) { surfacePoints += count; }
+void CountSplineSurfacePointsTakenAgain(int count) { CountSurfacePoints(count); }
+
+std::uint64_t LimitSplineSurfacePoints(std::uint64_t limit) {
+  return std::exchange(surfacePointLimit, limit);
+}
 
 double KnotVector::Reduce(double t, Side side) const {
   if (!periodic) return t;
@@ -271,7 +284,7 @@ std::array<Piece, 3> ColumnsOf(const BSurface& surface, const PieceEvaluator& in
 
 SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Basis, 3>& uBases,
                           const std::array<Piece, 3>& columns, int order) {
-  ++surfacePoints;
+  CountSurfacePoints(1);
   // By order in v, then in u. Those that the order leaves out are nought; the others are all set
   // below.
   std::array<std::array<Weighted, 3>, 3> d;
@@ -364,7 +377,7 @@ SplineLine::Shares SplineLine::SharesAt(double along) const {
 
 SurfacePoint SplineLine::At(const Shares& shares) const {
   using Sum = std::array<double, 4>;
-  ++surfacePoints;
+  CountSurfacePoints(1);
   const Basis &value = shares.bases[0], &rate = shares.bases[1], &bend = shares.bases[2];
   // Summed from the first point, as Blend does, so that at a pole the rates are exactly 0.
   const int first = shares.first - first_;

@@ -10,6 +10,7 @@ namespace corvane {
 namespace {
 
 constexpr double kStep = 1e-5;
+constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
 
 double AnyParameter(const Curve& curve, Dice& dice) {
   return curve.As<Line>() ? dice.Between(-5, 5) : curve.Range().At(dice.Between(0.01, 0.99));
@@ -153,6 +154,33 @@ TEST(Surfaces, AProjectionThatHandsBackItsEvaluationIsThePlainOneAndCountsAsMuch
       EXPECT_TRUE(AreSame(evaluated, there));
     }
   }
+}
+
+// A limit on the work holds inside a search, which it stops at the point counted past it, and at
+// every point after it while it lasts; one set inside another is held to the outer one; where
+// none is set, nothing is thrown.
+TEST(Surfaces, AWorkLimitStopsASearchAtItsCountAndNests) {
+  const Surface ripple(Ripple());
+  const auto evaluate = [&] { ripple.Evaluate({0.3, 0.4}); };
+  {
+    const WorkLimit outer(10, kNoLimit);
+    const std::uint64_t start = SplineSurfacePointsEvaluated();
+    while (SplineSurfacePointsEvaluated() - start < 10) evaluate();
+    EXPECT_FALSE(outer.IsSpent());
+    {
+      const WorkLimit inner(1000, kNoLimit);
+      EXPECT_THROW(evaluate(), WorkSpent);
+      EXPECT_EQ(SplineSurfacePointsEvaluated() - start, 11u);
+      EXPECT_TRUE(inner.IsSpent());
+      EXPECT_THROW(ripple.Project({0.5, 0.5, 1}), WorkSpent);
+    }
+    EXPECT_TRUE(outer.IsSpent());
+    EXPECT_THROW(evaluate(), WorkSpent);
+  }
+  EXPECT_NO_THROW(evaluate());
+  const WorkLimit search(5, kNoLimit);
+  EXPECT_THROW(ripple.Project({0.5, 0.5, 1}), WorkSpent);
+  EXPECT_TRUE(search.IsSpent());
 }
 
 TEST(Surfaces, ProjectionAndOffsetUndoAStepAlongTheNormal) {

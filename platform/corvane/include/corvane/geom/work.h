@@ -4,6 +4,7 @@
 // own: it counts the same on any machine, however fast, and never goes back.
 
 #include <cstdint>
+#include <exception>
 
 namespace corvane {
 
@@ -15,5 +16,35 @@ std::uint64_t SplineSurfacePointsEvaluated();
 // surfaces, whatever their kind, so that a search along such curves does much work even where no
 // B-surface is evaluated at all.
 std::uint64_t IntersectionCurvePointsEvaluated();
+
+// Holds the geometry of this thread to so many more points of each count while it lives, for a
+// search that must end within its bound however the work is spent: inside one call of the kernel
+// as well as between calls. Once a count has passed its limit, the next point counted throws
+// `WorkSpent`, and so does every one after it, so that a search that catches it cannot go on far.
+// Limits nest: one made inside another is spent no later than the outer one. Where none is held,
+// nothing is thrown.
+class WorkLimit {
+ public:
+  WorkLimit(std::uint64_t splinePoints, std::uint64_t intersectionPoints);
+  ~WorkLimit();
+  WorkLimit(const WorkLimit&) = delete;
+  WorkLimit& operator=(const WorkLimit&) = delete;
+
+  // Whether a count has passed its limit. What a search answered after that is not to be trusted:
+  // it may have caught the exception on the way and taken it for a failure of its own.
+  bool IsSpent() const;
+
+ private:
+  std::uint64_t splineLimit_;  // The counts past which it is spent.
+  std::uint64_t intersectionLimit_;
+  std::uint64_t outerSplineLimit_;  // Those it found held, given back at its end.
+  std::uint64_t outerIntersectionLimit_;
+};
+
+// Thrown where a point is counted past a `WorkLimit`. It is no kernel failure, so that a call of
+// the kernel lets it through to whoever set the limit, who must catch it.
+struct WorkSpent : std::exception {
+  const char* what() const noexcept override { return "the work allowed has been done"; }
+};
 
 }  // namespace corvane
