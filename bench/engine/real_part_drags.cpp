@@ -20,6 +20,9 @@
 // time limit. Each part and algorithm runs in a process of its own, so that a
 // crash or a hang costs one edit; the run goes on from the next.
 //
+// Each process judges the body as read, by both checks, before its first edit and within the time
+// that reading has: the checks in an edit's time are those of what the edit changed.
+//
 // A part that is not read as one solid says why, and fails every edit it would have had. Those are
 // not known without the solid, so they are counted from Open CASCADE's reading of the file: two
 // for each planar face and two for each cylindrical one, which may be a hole's bore; at least one.
@@ -307,6 +310,10 @@ void Tell(int out, const std::string& line) {
   }
   const Tag body = contents.bodies.front();
   const std::vector<Edit> edits = EditsOf(body);
+  // The body as read is judged whole, by our check and Open CASCADE's, in the time of reading:
+  // each edit's checks then look only at what the edit changed.
+  ChangingSolid solid(body);
+  solid.FaultOf();
   Tell(out, "edits " + std::to_string(edits.size()));
   if (ZELMO::LoadUnit().code) std::_Exit(4);
   ZELMO::Result<ZELMO::Interface*> made = ZELMO::CreateInteraction();
@@ -317,7 +324,6 @@ void Tell(int out, const std::string& line) {
   if (api.CreateReference(body, 0).code) std::_Exit(4);
   const ZELMO::Result<int> mark = api.CreateMark();
   if (mark.code) std::_Exit(4);
-  ChangingSolid solid(body);
   for (int i = first; i < std::ssize(edits); ++i) {
     Tell(out, "begin " + std::to_string(i) + " " + Describe(edits[i]));
     const Report r = Run(api, solid, body, mark.value, edits[i]);
