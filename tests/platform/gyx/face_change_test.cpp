@@ -10,6 +10,7 @@
 #include "corvane/sheet.h"
 #include "corvane/step.h"
 #include "corvane/wire.h"
+#include "draft/check.h"
 #include "edit_fixture.h"
 #include "gyx/session.h"
 
@@ -555,8 +556,8 @@ TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusItWasFoundToHave) {
                            Case{{50, 35, 15}, {-2, 0, 0}, {0, 0, 0}, {48, 50, 40}},
                            Case{{25, 0, 10}, {0, -1, 0}, {0, -1, 0}, {50, 50, 40}},
                            Case{{25, 35, 40}, {0, 0, -2}, {0, 0, 0}, {50, 50, 38}}}) {
-    SCOPED_TRACE(testing::Message() << "moved by " << edit.by.x << " " << edit.by.y << " "
-                                    << edit.by.z);
+    SCOPED_TRACE(testing::Message()
+                 << "moved by " << edit.by.x << " " << edit.by.y << " " << edit.by.z);
     Use(MakeBlendedCorner({0, 0, 0}, {50, 50, 40}));
     const Vec3 inside = ReadVector(BlendedCornerPatchPoint({0, 0, 0}, {50, 50, 40}));
     ASSERT_EQ(SurfaceOf(Face(inside)).Kind(), SurfaceKind::kBSurface);
@@ -596,11 +597,11 @@ TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusOfTheRoundsAtItsEnds) 
     Vec3 by;
     double side, top, front;  // Of the block that results.
   };
-  for (const Case& edit : {Case{{51, 35, 10}, {1, 0, 0}, 53, 40, 0},
-                           Case{{25, 0, 10}, {0, -1, 0}, 52, 40, -1},
-                           Case{{25, 35, 40}, {0, 0, -2}, 52, 38, 0}}) {
-    SCOPED_TRACE(testing::Message() << "moved by " << edit.by.x << " " << edit.by.y << " "
-                                    << edit.by.z);
+  for (const Case& edit :
+       {Case{{51, 35, 10}, {1, 0, 0}, 53, 40, 0}, Case{{25, 0, 10}, {0, -1, 0}, 52, 40, -1},
+        Case{{25, 35, 40}, {0, 0, -2}, 52, 38, 0}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "moved by " << edit.by.x << " " << edit.by.y << " " << edit.by.z);
     Use(corner(52, 40, 0, true));
     ASSERT_TRUE(IsValidBody(body));
     const double volume = BodyVolume(corner(edit.side, edit.top, edit.front, false));
@@ -959,8 +960,8 @@ TEST_P(FaceChangeTest, RefusesToBendAStripWhereTheMovedFaceIsRunOver) {
     FitFace(FaceAt(built, ToRecord(Vec3{100 - inset, inset, 40 - range / 2})), 1e-9);
     Use(built);
     const SLB_tag chamfer = Face({85, range / 2, 40 - range / 2});
-    ASSERT_EQ(Change({{chamfer, Turn({90, 0, 40 - range}, {0, diagonal, diagonal},
-                                     degrees * kPi / 180)}}),
+    ASSERT_EQ(Change({{chamfer,
+                       Turn({90, 0, 40 - range}, {0, diagonal, diagonal}, degrees * kPi / 180)}}),
               GYX_ERROR_none_c);
     const int faces = std::ssize(BodyFaces(body));
     const GYX_error code = Change({{chamfer, Move(by * diagonal * Vec3{0, -1, 1})}});
@@ -2132,6 +2133,49 @@ TEST_P(FaceChangeTest, GivesUpWithinOneBoundWhereTheFirstWayCannotTakeAStep) {
   EXPECT_LT(SplineSurfacePointsEvaluated() - evaluated, 2 * gyx::FollowWork::kMaxSplinePoints);
   EXPECT_TRUE(KeepsTopology());
   EXPECT_NEAR(BodyVolume(body), 240000, 1e-6);
+}
+
+// A plate that rises along x at a slope of a half, 2.2 thick, its top and bottom written as
+// bicubics of 60 spans that wave half a unit up and down as the sine of 3x, in step. A change that
+// moves an edge of either has the two compared whole: they run side by side over their length, so
+// that their boxes overlap and nothing quick shows them apart. Left to run to its end, the check
+// of a side dragged by 0.1 evaluates nearly four million points, where the follow evaluates some
+// tens of thousands. Held to the check's bound, the drag is given up there, and the plate is as it
+// was.
+TEST_P(FaceChangeTest, GivesUpACheckOfFreeFormFacesSideBySideAtItsBound) {
+  const SLB_tag plate = MakeProfiledBar({{0, 0}, {100, 50}, {100, 51}, {0, 1}}, 60);
+  const auto wave = [](double level) {
+    constexpr int kSpans = 60;
+    BSurface wave{.u = {3, {0, 0, 0}}, .v = {1, {0, 0, 1, 1}}};
+    for (int i = 0; i <= kSpans; ++i) wave.u.knots.push_back(double(i) / kSpans);
+    wave.u.knots.insert(wave.u.knots.end(), {1, 1, 1});
+    for (int i = 0; i < kSpans + 3; ++i) {
+      const double x = -1 + 102.0 * i / (kSpans + 2);
+      for (double y : {-1, 61})
+        wave.points.push_back({x, y, level + x / 2 + 0.5 * std::sin(3 * x)});
+    }
+    return Surface(wave);
+  };
+  Editor editor;
+  const SLB_tag top = editor.MakeGeometry(wave(1.6)), bottom = editor.MakeGeometry(wave(-0.6));
+  editor.Commit();
+  // Built without the check between them, which is what is tried here.
+  const GYX_FACE_change_o_s unchecked{.check_clash = GYX_check_clash_no_c};
+  for (const auto& [at, surface, sense] : {std::tuple{25.0, bottom, false}, {26.0, top, true}}) {
+    ASSERT_EQ(
+        ChangeEach({{FaceAt(plate, {50, 30, at}), {GYX_FACE_change_replace_s{{surface, sense}}}}},
+                   unchecked),
+        GYX_ERROR_none_c);
+  }
+  Use(plate);
+  ASSERT_TRUE(IsValidBody(body));
+  ASSERT_EQ(BodyFaces(body).size(), 6u);
+
+  const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
+  EXPECT_EQ(Change({{Face({50, 0, 25.5}), Move({0, -0.1, 0})}}), GYX_ERROR_search_bound_c);
+  EXPECT_LT(SplineSurfacePointsEvaluated() - evaluated,
+            gyx::CheckWork::kMaxSplinePoints + gyx::FollowWork::kMaxSplinePoints);
+  EXPECT_TRUE(IsRefused(GYX_ERROR_search_bound_c));
 }
 
 // The drilled block with a gently wavy top, its hole moved by 45 so that it breaks out of the

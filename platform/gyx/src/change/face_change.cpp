@@ -268,8 +268,21 @@ class FaceChanger {
     return bound;
   }
 
-  // Runs the method within the bound and counts what it does. None when it finds no geometry,
-  // has nothing to add, or runs out of its bound, which `stopped` then tells.
+  // Checks the draft within the bound of a check.
+  Verdict CheckWithin(const Draft& draft) const {
+    const WorkLimit limit(CheckWork::kMaxSplinePoints, CheckWork::kMaxIntersectionPoints);
+    std::optional<Verdict> verdict;
+    try {
+      verdict = Check(draft, ChecksWanted());
+    } catch (const WorkSpent&) {
+    }
+    Require(verdict && !limit.IsSpent(), GYX_ERROR_search_bound_c);
+    return std::move(*verdict);
+  }
+
+  // Runs the method within the bound, and its check within a bound of its own, and counts what
+  // they do. None when it finds no geometry, has nothing to add, or runs out of either bound,
+  // which `stopped` then tells.
   std::optional<Attempt> Run(const BodyChange& work, const Method& method, FollowWork bound,
                              bool& stopped) {
     const Counters start{.solves = bound.solves};
@@ -314,8 +327,8 @@ class FaceChanger {
     return attempt;
   }
 
-  std::optional<Attempt> TryWithin(const BodyChange& work, const Method& method,
-                                   FollowWork& bound, bool& stopped) {
+  std::optional<Attempt> TryWithin(const BodyChange& work, const Method& method, FollowWork& bound,
+                                   bool& stopped) {
     Attempt attempt{Draft(work.body), Extensions(method.extension, method.carry)};
     auto& [draft, extensions, verdict, bent] = attempt;
     const std::optional<Bends> bends =
@@ -351,6 +364,7 @@ class FaceChanger {
       extensions.KeepNeeded(draft);
       MergeFlushFaces(draft, [&](Id edge) { return WantsMerge(draft, edge); });
       followed_ = {.solves = bound.solves};
+      verdict = CheckWithin(draft);
     } catch (const Failure& failure) {
       if (failure.code == GYX_ERROR_search_bound_c) {
         stopped = true;
@@ -359,7 +373,6 @@ class FaceChanger {
       }
       return std::nullopt;
     }
-    verdict = Check(draft, ChecksWanted());
     return verdict.broken ? std::nullopt : std::optional(std::move(attempt));
   }
 

@@ -3,6 +3,7 @@
 // Checking a draft whose geometry has been found. The body is taken to have been valid before, so
 // only what has changed is looked at, and only against what lies near it.
 
+#include <cstdint>
 #include <optional>
 
 #include "corvane/geom/face_checks.h"
@@ -34,6 +35,17 @@ struct Verdict {
 };
 
 Verdict Check(const Draft& draft, const CheckOptions& options = {});
+
+// The bound of the check of a draft of a face change, in points of B-surfaces and of marched
+// intersection curves evaluated, apart from the bound of the follow that made the draft: a check
+// between free-form faces that a change reaches evaluates some tens of thousands, but one between
+// two that run side by side over their length can cost as much as a hundred follows. A draft whose
+// check is not finished within it is given up at its bound; the work counts towards the bounds of
+// the methods tried after it, as the follow's does.
+struct CheckWork {
+  static constexpr std::uint64_t kMaxSplinePoints = 2'000'000;
+  static constexpr std::uint64_t kMaxIntersectionPoints = 2'000'000;
+};
 
 // Settles a verdict's doubt once the draft has been written, in time proportional to the body.
 // Fails with GYX_ERROR_body_negated_c or GYX_ERROR_face_clash_c.
