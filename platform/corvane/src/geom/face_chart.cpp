@@ -106,7 +106,8 @@ int CostlierParameter(const Surface& surface) {
 // stops farther off than this many times that has stopped short of the foot.
 constexpr double kStrayReach = 100;
 
-// With so many panels each is all but flat, and a short rule does for it.
+// A track of so many pieces along a free-form surface has each one short, and needs it taken in
+// no smaller panels.
 constexpr int kManyPanels = 64;
 constexpr int kManySplinePieces = 16;
 
@@ -160,6 +161,7 @@ class Chart {
   void Close();
 
   double AreaUnder(const Track& track) const;
+  std::vector<double> PanelsAlong(const Track& track, int parts) const;
   template <class Sample>
   auto IntegralUnder(const Track& track, const Sample& density) const;
   template <class Sample>
@@ -585,6 +587,60 @@ auto Chart::IntegrateAlong(const SplineLine& line, std::span<const double> panel
   return sum;
 }
 
+// The lines where the pieces of a spline surface meet, in one parameter: the density of an integral
+// over the surface may bend sharply there, or jump, where knots repeat. None for other surfaces,
+// which are smooth throughout.
+std::vector<double> PieceBreaks(const Surface& surface, int parameter) {
+  const BSurface* spline = surface.As<BSurface>();
+  if (const OffsetSurface* offset = surface.As<OffsetSurface>()) spline = offset->base.As<BSurface>();
+  if (!spline) return {};
+  return KnotVector(parameter == 0 ? spline->u : spline->v).Breaks();
+}
+
+// The nodes of the track, and between them the places where it crosses a line where the surface's
+// pieces meet, as indices. A short rule integrates a strip well only where the surface is one
+// polynomial piece across it; a track may cross many pieces between two of its nodes.
+std::vector<double> Chart::PanelsAlong(const Track& track, int parts) const {
+  constexpr int kMostRefinements = 4;
+  // Closer than this share of a piece, two panels are one.
+  constexpr double kApart = 1e-9;
+  const int pieces = static_cast<int>(track.nodes.size()) - 1;
+  std::vector<double> panels = EvenSteps({0, 1.0 * pieces}, parts * pieces);
+  const std::array<std::vector<double>, 2> breaks = {PieceBreaks(surface_, x_),
+                                                     PieceBreaks(surface_, 1 - x_)};
+  const std::array<double, 2> periods = {period_.x, period_.y};
+  std::vector<double> crossings;
+  for (int piece = 0; piece < pieces; ++piece) {
+    const Place& from = track.nodes[piece].place;
+    const Place& to = track.nodes[piece + 1].place;
+    for (int c = 0; c < 2; ++c) {
+      if (breaks[c].size() <= 2) continue;
+      const auto along = [c](const Place& p) { return c == 0 ? p.x : p.y; };
+      const double start = along(from), end = along(to);
+      if (start == end) continue;
+      const std::vector<double> within =
+          SamplesWithin(breaks[c], periods[c], {std::min(start, end), std::max(start, end)});
+      for (double line : std::span(within).subspan(1, within.size() - 2)) {
+        double index = piece + (line - start) / (end - start);
+        for (int i = 0; i < kMostRefinements; ++i) {
+          const Motion motion = MotionAlong(track, index);
+          const double rate = along(motion.rate);
+          if (rate == 0) break;
+          index = std::clamp(index - (along(motion.place) - line) / rate, 1.0 * piece,
+                             piece + 1.0);
+        }
+        if (index - piece > kApart && piece + 1 - index > kApart) crossings.push_back(index);
+      }
+    }
+  }
+  if (crossings.empty()) return panels;
+  panels.insert(panels.end(), crossings.begin(), crossings.end());
+  std::ranges::sort(panels);
+  panels.erase(std::ranges::unique(panels, [](double a, double b) { return b - a < kApart; }).begin(),
+               panels.end());
+  return panels;
+}
+
 // What an integral refines on.
 double SizeOf(const Moments& m) { return m.amount; }
 double SizeOf(const MomentPair& p) { return p.first.amount; }
@@ -629,13 +685,13 @@ auto Chart::IntegralUnder(const Track& track, const Sample& density) const {
     constexpr int kAnalyticHalvings = 6, kFreeFormHalvings = 2;
     const int pieces = static_cast<int>(track.nodes.size()) - 1;
     if (!surface_.IsAnalytic() && pieces > kManyPanels) {
-      return IntegrateOver(strip, EvenSteps({0, 1.0 * pieces}, pieces), kGauss3);
+      return IntegrateOver(strip, PanelsAlong(track, 1));
     }
     if (!surface_.IsAnalytic() && !surface_.As<PipeSurface>()) {
       // Halving every piece twice all but always earns its keep on a free-form face, so the strips
       // that would only tell whether it does are not spent.
       constexpr int kQuartersOfPiece = 1 << kFreeFormHalvings;
-      return IntegrateOver(strip, EvenSteps({0, 1.0 * pieces}, kQuartersOfPiece * pieces));
+      return IntegrateOver(strip, PanelsAlong(track, kQuartersOfPiece));
     }
     const int halvings = surface_.IsAnalytic() ? kAnalyticHalvings : 0;
     return IntegrateAccurately(

@@ -623,6 +623,57 @@ TEST(FaceClash, IsNotFoundWithinTheReachOfALooseTrimAtAVertexOfBoth) {
   }
 }
 
+// A wavy roof z(x) over 0 <= x <= 100, written as a cubic in x whose pieces meet with only their
+// slopes matched (each inner knot twice, as some systems write their surfaces), and straight along
+// y. It is cut at y = 0 and y = 40 by planes, so that its long trims are intersections whose nodes
+// fall anywhere among the roof's pieces: some tens of nodes over 10 pieces, hundreds over 90. The
+// cone from the apex (0, 20, 0) to the face has a closed form, since x z' integrates by parts: a
+// third of 40 times (2 Integral z - 100 z(100)); and the integral of z is that of its control
+// heights, each times its knots' reach over four. Taken across the roof's bends, the strips missed
+// them by parts in 1e6 with few nodes and in 1e4 with many.
+TEST(TrimmedFace, AFreeFormFaceWhoseTrimsCrossTheBendsOfItsPiecesHasItsVolume) {
+  constexpr double kLength = 100, kWidth = 40;
+  for (int pieces : {10, 90}) {
+    SCOPED_TRACE(pieces);
+    BSurface::Direction across{3, {0, 0, 0, 0}};
+    for (int i = 1; i < pieces; ++i) {
+      // Pieces of uneven length, none of them a round share of the whole.
+      const double knot = kLength * (i + 0.3 * std::sin(1.7 * i)) / pieces;
+      across.knots.insert(across.knots.end(), {knot, knot});
+    }
+    across.knots.insert(across.knots.end(), {kLength, kLength, kLength, kLength});
+    BSurface roof{across, {1, {-5, -5, kWidth + 5, kWidth + 5}}};
+    const std::span<const double> knots(roof.u.knots);
+    std::vector<double> heights;
+    double integral = 0;
+    for (int i = 0; i < across.Count(); ++i) {
+      // At its Greville place, so that x runs with the parameter.
+      const double x = (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3;
+      const double z = 20 + 3 * std::sin(0.45 * i) + (i % 3 == 0 ? 0.4 : 0);
+      heights.push_back(z);
+      integral += z * (knots[i + 4] - knots[i]) / 4;
+      for (double y : {-5.0, kWidth + 5}) roof.points.push_back({x, y, z});
+    }
+    const auto cut = [&](double y) {
+      const SurfaceIntersection meeting = Intersect(roof, Plane{Frame::About({0, y, 0}, kYAxis)});
+      EXPECT_EQ(meeting.branches.size(), 1u);
+      return meeting.branches.at(0).arc;
+    };
+    const auto along = [](const Arc& arc, bool rising) {
+      return Trim{arc, (arc.At(1).x > arc.At(0).x) == rising};
+    };
+    const auto side = [](const Vec3& from, const Vec3& to) {
+      return Trim{{Line{from, Unit(to - from)}, {0, Distance(from, to)}}};
+    };
+    const double start = heights.front(), end = heights.back();
+    const TrimLoop loop{{along(cut(0), true), side({kLength, 0, end}, {kLength, kWidth, end}),
+                         along(cut(kWidth), false), side({0, kWidth, start}, {0, 0, start})}};
+    const TrimmedFace face(roof, true, {loop});
+    const double cone = kWidth * (2 * integral - kLength * end) / 3;
+    EXPECT_NEAR(face.Volume({0, kWidth / 2, 0}).amount / cone, 1, 1e-9);
+  }
+}
+
 // A block whose top edges stand `lift` above its top face, as a part read from a file may have its
 // edges some microns off its faces, within their tolerance. The sides reach up to the edges and the
 // top ends at their feet, so the faces alone leave a gap all round under the edges.
