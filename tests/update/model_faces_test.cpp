@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <numbers>
+#include <stdexcept>
 
 #include "kernel/kernel_calls.h"
 #include "model/references/instance.h"
@@ -283,6 +284,25 @@ TEST_F(ModelTest, TheApplicationIsAskedAboutAClashAndMayRefuseIt) {
   EXPECT_NE(Move({part.hole}, {45, 0, 0}), GYX_ERROR_none_c);
   EXPECT_THAT(met, Contains(part.end));
   EXPECT_TRUE(IsValidSolid(part.body, 240000 - 4000 * pi));
+}
+
+// Whatever throws inside the toolkit's change, here the application's answer to a clash, refuses
+// the change with a code and leaves the body as it was.
+TEST_F(ModelTest, AChangeThatThrowsInsideTheToolkitIsRefusedAndLeavesTheBodyAsItWas) {
+  const Drilled part;
+  const std::vector<Tag> faces = BodyFaces(part.body);
+  session->SetClashCallback(
+      [](int, ClashType, const ZELMO::Array<int>&, const ZELMO::Array<int>&,
+         const ZELMO::Array<int>&, void*, ClashCallbackBehaviour*) {
+        throw std::length_error("cannot create std::vector larger than max_size()");
+      },
+      nullptr, "");
+  EXPECT_EQ(Move({part.hole}, {45, 0, 0}), SLB_ERROR_internal_c);
+  EXPECT_EQ(BodyFaces(part.body), faces);
+  EXPECT_TRUE(IsValidSolid(part.body, 240000 - 4000 * pi));
+  EXPECT_EQ(Move({part.hole}, {5, 0, 0}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidSolid(part.body, 240000 - 4000 * pi));
+  EXPECT_EQ(FaceAt(part.body, {65, 30, 20}), part.hole);
 }
 
 TEST_F(ModelTest, TheInteractionDecidesOnDistantClashesAndMerging) {

@@ -1,3 +1,6 @@
+#include <stdexcept>
+
+#include "corvane/call.h"
 #include "corvane/entity.h"
 #include "corvane/group.h"
 #include "corvane/topology_edit.h"
@@ -125,6 +128,24 @@ TEST_F(EditorTest, CallbacksAreSilentForUndoneEditsRollsAndWhenSwitchedOff) {
   MustSucceed(SLB_ATTDEF_set_callback_flags(watched_, {}));
   Edited(deleteTop);
   EXPECT_THAT(calls, ElementsAre(Call{"delete", top, 0}));
+}
+
+// A fault below a call, thrown by the standard library or by a library that the kernel stands on,
+// is answered as a code like the kernel's own refusals, and what the call had done is undone.
+TEST_F(EditorTest, AnEditThatThrowsFromBelowIsUndoneAndAnsweredWithACode) {
+  const std::string before = FullCopy();
+  const auto splitThenThrow = [&](const auto& thrown) {
+    return Edit([&](Editor& editor) {
+      SplitTop(editor);
+      throw thrown;
+    });
+  };
+  EXPECT_EQ(splitThenThrow(std::length_error("vector too long")), SLB_ERROR_internal_c);
+  EXPECT_EQ(splitThenThrow(17), SLB_ERROR_internal_c);
+  EXPECT_EQ(splitThenThrow(Failure{SLB_ERROR_bad_geometry_c}), SLB_ERROR_bad_geometry_c);
+  EXPECT_EQ(FullCopy(), before);
+  EXPECT_EQ(Edit([&](Editor& editor) { SplitTop(editor); }), SLB_ERROR_none_c);
+  EXPECT_NE(FullCopy(), before);
 }
 
 TEST_F(EditorTest, ACopyHasTheSameIdentifiersAndItsOwnGroups) {

@@ -22,7 +22,9 @@ SLB_error NoteFailure(const char* call, SLB_error code);
 void NoteEdit(const char* call, const Editor& editor);
 }  // namespace detail
 
-// Runs `work()`, which changes nothing that is rolled.
+// Runs `work()`, which changes nothing that is rolled. An exception that is not the kernel's own,
+// from the standard library or from Open CASCADE, means a fault below the call rather than bad
+// input; it is answered as SLB_ERROR_internal_c all the same, so that an application outlives it.
 template <typename Work>
 SLB_error Enquiry(Work&& work, const char* call = __builtin_FUNCTION()) {
   if (!detail::IsSessionRunning()) return SLB_ERROR_no_session_c;
@@ -33,6 +35,8 @@ SLB_error Enquiry(Work&& work, const char* call = __builtin_FUNCTION()) {
     return detail::NoteFailure(call, failure.code);
   } catch (const std::bad_alloc&) {
     return detail::NoteFailure(call, SLB_ERROR_out_of_memory_c);
+  } catch (...) {
+    return detail::NoteFailure(call, SLB_ERROR_internal_c);
   }
 }
 

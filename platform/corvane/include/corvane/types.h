@@ -3,7 +3,9 @@
 // The vocabulary of the Corvane kernel: tags, error codes, classes and small geometric records.
 //
 // Every SLB_ call follows the same rules.
-//  - It returns SLB_ERROR_none_c, or an error code and then has changed nothing. Nothing throws.
+//  - It returns SLB_ERROR_none_c, or an error code and then has changed nothing. Nothing throws:
+//    whatever escapes the work of a call, a fault of the kernel's own included, is undone and
+//    answered with a code.
 //  - Lists go in as spans. Lists come out as a count and an array from SLB_MEMORY_alloc, which the
 //    caller frees with SLB_MEMORY_free; an empty list is a null array. Pass a null array pointer
 //    to get the count alone. corvane::Owned (corvane/memory.h) does the freeing.
@@ -58,6 +60,7 @@ enum : SLB_error {
   SLB_ERROR_bad_transform_c = 304,
   SLB_ERROR_no_convergence_c = 305,
   SLB_ERROR_operation_failed_c = 306,  // A modelling call could not reach a valid result.
+  SLB_ERROR_internal_c = 307,          // A fault of the kernel's own, or of a library below it.
 
   SLB_ERROR_file_access_c = 401,
   SLB_ERROR_file_corrupt_c = 402,
