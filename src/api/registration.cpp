@@ -1,6 +1,7 @@
 // How the API library finds its way into the engine.
 
 #include <type_traits>
+#include <utility>
 
 #include "api/implementation.h"
 #include "foundation/tag_manager.h"
@@ -340,13 +341,49 @@ void PairChecksWithCalls(Dispatch::Validators& validators) {
   PutValueChecksFirst(validators);
 }
 
+// ---- The border with the application ----
+
+// Whatever escapes an entry point, from the engine or from a library below it, ends the call as a
+// failure with a neutral answer, so that the application outlives a fault it did not make. Every
+// guard on the way out has run by then; an edit that was under way is the update's to undo.
+template <typename R>
+R Refused(ResultType& result) {
+  result = ResultTypeFailure;
+  if constexpr (!std::is_void_v<R>) return R{};
+}
+
+template <typename Signature, auto entry>
+struct Contained;
+
+template <typename R, typename... A, auto entry>
+struct Contained<R(A...), entry> {
+  static R Call(A... arguments, ResultType& result) {
+    try {
+      return entry(std::forward<A>(arguments)..., result);
+    } catch (...) {
+      return Refused<R>(result);
+    }
+  }
+};
+
+// An entry point of an interaction takes its handle in front of the row's arguments.
+template <typename Signature>
+struct Handled;
+
+template <typename R, typename... A>
+struct Handled<R(A...)> {
+  using type = R(const ZELMO::Handle&, A...);
+};
+
 }  // namespace
 
 const char* Implementation::GetUnitName(ResultType& /*result*/) { return "ZELMOUNIT017"; }
 
 extern "C" void RegisterImplementation(ZELMO::Dispatch* dispatch) {
-#define ZELMO_ENTRY(name, ...) dispatch->name = &Implementation::name;
-#define ZELMO_UNIT_ENTRY ZELMO_ENTRY
+#define ZELMO_ENTRY(name, ...) \
+  dispatch->name = &Contained<Handled<ZELMO::Signatures::name>::type, &Implementation::name>::Call;
+#define ZELMO_UNIT_ENTRY(name, ...) \
+  dispatch->name = &Contained<ZELMO::Signatures::name, &Implementation::name>::Call;
 #include "zelmo/entries/all.def"
 #include "zelmo/entries/unit.def"
 #undef ZELMO_UNIT_ENTRY

@@ -29,6 +29,19 @@ bool AbortAt(CodePosition position) {
   return abort;
 }
 
+// Runs a stage of the step, and answers whether it came to its end. Whatever the stage throws, from
+// the engine or from a library below it, refuses the step, which then rolls back as a refused step
+// does.
+template <typename Stage>
+bool RunsThrough(Stage&& stage) {
+  try {
+    stage();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
@@ -43,29 +56,37 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
   const Tag stepStart = interaction_->CreateRestorePoint();
   StepStart start{stepMark_, operationStartMark_, featuresOutAtStepMark_, recreateFeatures_};
 
-  result = Solve(operations, snapTo, statuses);
-  if (AbortAt(CodePositionAfterSolve)) result = ResultTypeAborted;
-
   UpdateStatus status = UpdateStatusSolveFailed;
-  if (result != ResultTypeOk) {
-    state_ = UpdateManagerStateStepPending;
-  } else {
+  bool solved = false;
+  const auto solveAndApply = [&] {
+    result = Solve(operations, snapTo, statuses);
+    if (AbortAt(CodePositionAfterSolve)) result = ResultTypeAborted;
+    if (result != ResultTypeOk) {
+      state_ = UpdateManagerStateStepPending;
+      return;
+    }
     state_ = UpdateManagerStateSolved;
+    solved = true;
     // A drag that the solve could not move at all changes nothing that was asked for, however
     // clean the solve: applying it would report a drag that never happened.
     if (solver_->GetSolvedStatus() != SolvedStatusSolved ||
         (!snapTo && operations.LeftEverySelectionUnmoved())) {
       status = UpdateStatusNothingToApply;
-    } else {
-      status = UpdateInRounds(operations, configuredOperation, result);
-      // Relations remember where on their curves they hold; those places follow the solve. The
-      // model is changed by now, so a relation measures its value on the new faces, and a step
-      // that fails takes the new help data back with the rest.
-      solver_->UpdateRelationHelpData();
-      if (status == UpdateStatusUpdated) {
-        state_ = snapTo ? UpdateManagerStateSnapUpdated : UpdateManagerStateUpdated;
-      }
+      return;
     }
+    status = UpdateInRounds(operations, configuredOperation, result);
+    // Relations remember where on their curves they hold; those places follow the solve. The
+    // model is changed by now, so a relation measures its value on the new faces, and a step
+    // that fails takes the new help data back with the rest.
+    solver_->UpdateRelationHelpData();
+    if (status == UpdateStatusUpdated) {
+      state_ = snapTo ? UpdateManagerStateSnapUpdated : UpdateManagerStateUpdated;
+    }
+  };
+  if (!RunsThrough(solveAndApply)) {
+    result = ResultTypeFailure;
+    status = solved ? UpdateStatusUpdateFailed : UpdateStatusSolveFailed;
+    state_ = solved ? UpdateManagerStateSolved : UpdateManagerStateStepPending;
   }
 
   if (status == UpdateStatusUpdated) featuresOut_ = false;

@@ -6,7 +6,9 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "corvane/convert.h"
 #include "corvane/editor.h"
@@ -116,6 +118,47 @@ TEST_F(DragScenarioTest, AStepAbortedWhileItRunsLeavesTheLastBody) {
     ExpectBlock(5, 300);
   }
   EXPECT_EQ(Ok(StepTo(6)), UpdateStatusUpdated);
+  ExpectBlock(6, 360);
+}
+
+// Something that throws part way through a step, in the engine or below it, here once the toolkit
+// has changed the body, refuses the step and leaves the last body; the drag goes on from there. A
+// configure that throws is refused in the same way, and the same drag configures afterwards.
+TEST_F(DragScenarioTest, AnEditThatThrowsPartWayIsRefusedAndLeavesTheLastBody) {
+  CodePosition throwAt = CodePositionCollectionPair;
+  bool thrown = false;
+  StaticData::Settings().codePositionObserver = [&](CodePosition position) {
+    if (position == throwAt && !std::exchange(thrown, true)) {
+      throw std::length_error("cannot create std::vector larger than max_size()");
+    }
+  };
+  const Result<bool> configured = SelectAndConfigureTopDrag();
+  EXPECT_TRUE(thrown);
+  EXPECT_FALSE(configured.value);
+  EXPECT_EQ(configured.code, ResultTypeFailure);
+  Ok(api.OperationClear());
+  Ok(api.ClearSelections());
+
+  ConfigureTopDrag();
+  Ok(api.OperationStart());
+  EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
+  const std::vector<int> faces = BodyFaces(block);
+  for (CodePosition stop : {CodePositionBeforeEvaluate, CodePositionAfterSolve,
+                            CodePositionAfterToolkitCall, CodePositionAfterModelRepair}) {
+    SCOPED_TRACE(stop);
+    throwAt = stop;
+    thrown = false;
+    const Result<UpdateStatus> refused = StepTo(7);
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(refused.code, ResultTypeFailure);
+    EXPECT_NE(refused.value, UpdateStatusUpdated);
+    ExpectBlock(5, 300);
+    EXPECT_EQ(BodyFaces(block), faces);
+  }
+  StaticData::Settings().codePositionObserver = nullptr;
+  EXPECT_EQ(Ok(StepTo(6)), UpdateStatusUpdated);
+  ExpectBlock(6, 360);
+  Ok(api.OperationEnd());
   ExpectBlock(6, 360);
 }
 
