@@ -153,6 +153,9 @@ std::vector<double> SamplesWithin(std::span<const double> samples, double period
 std::vector<double> AngleSpans(const Interval& range) {
   constexpr double kMaxSteps = 4096;
   const double steps = std::ceil(range.Length() / kAngleStep - 1e-9);
+  // The clamp would let a NaN through to the count: an arc without finite ends is one span, which
+  // is all the work that nothing to be found deserves.
+  if (!std::isfinite(steps)) return {range.low, range.high};
   return EvenSteps(range, static_cast<int>(std::clamp(steps, 1.0, kMaxSteps)));
 }
 

@@ -259,8 +259,10 @@ PrincipalCurvatures PipeCurvatures(const PipeSurface& pipe, const UV& uv) {
           {-1 / pipe.radius, towards / (1 - pipe.radius * towards)}};
 }
 
+// A tube that lies wholly across the axis, which no valid torus has, keeps nothing of it.
 Interval TubeRange(const Torus& torus) {
-  const double limit = std::acos(std::max(-1.0, -torus.majorRadius / torus.minorRadius));
+  const double limit =
+      std::acos(std::max(-1.0, std::min(-torus.majorRadius / torus.minorRadius, 1.0)));
   return {-limit, limit};
 }
 

@@ -84,6 +84,16 @@ TEST(SurfaceIntersection, GivesEveryBranchWithItsExactKind) {
   }
 }
 
+// No valid torus has its tube wholly across the axis, but a change may build one on the way. Its
+// range must still be a range, or every arc along its tube runs over NaN.
+TEST(SurfaceIntersection, OfATorusWhoseTubeLiesWhollyAcrossItsAxisFindsNothing) {
+  const Surface across = Torus{Frame(), -6, 1};
+  EXPECT_TRUE(std::isfinite(across.Range().v.Length()));
+  EXPECT_TRUE(Intersect(across, CylinderAt({0, 6, 0}, kXAxis, 0.5)).branches.empty());
+  // A tube that only reaches over the axis keeps the sheet that lies on this side of it.
+  EXPECT_NEAR(Surface(Torus{Frame(), -0.5, 1}).Range().v.high, kPi / 3, 1e-12);
+}
+
 TEST(SurfaceIntersection, HoldsEveryPointWhereRandomSurfacesCross) {
   const Samples<Surface> samples = SampleSurfaces();
   const Box3 region = Box3::Around({}, 25);
@@ -289,6 +299,25 @@ TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithSurfaces) {
   EXPECT_EQ(Intersect(Arc::Whole(Saddle()), Cylinder{Frame(), 3}).overlaps.size(), 1);
 }
 
+// Such arcs come of geometry gone wrong upstream. They must cost a few spans, not end the process.
+TEST(ArcIntersection, TakesFewSpansOverAnArcWithoutFiniteEndsOrThatWindsRoundAndRound) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Curve circle = Circle{Frame(), 6};
+  const Surface crossing = CylinderAt({0, 6, 0}, kXAxis, 0.5);
+  // The range, and how many spans at most.
+  const std::tuple<Interval, size_t> cases[] = {{{nan, nan}, 2},
+                                                {{0, nan}, 2},
+                                                {{-kInfinity, kInfinity}, 2},
+                                                {{0, 1e6 * kTwoPi}, 4097},
+                                                {{0, kTwoPi}, 17}};
+  for (const auto& [range, most] : cases) {
+    SCOPED_TRACE(testing::Message() << range.low << " to " << range.high);
+    EXPECT_LE(circle.Spans(range).size(), most);
+    EXPECT_NO_THROW(Intersect(Arc{circle, range}, crossing));
+  }
+  EXPECT_EQ(Intersect(Arc{circle, {0, kTwoPi}}, crossing).hits.size(), 2);
+}
+
 TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithArcs) {
   const Curve circle = Circle{Frame(), 5};
   const auto segment = [](const Vec3& origin, double low, double high) {
@@ -385,7 +414,8 @@ TEST(StaysClear, ShowsALongNarrowBandApartFromWhatRunsBesideIt) {
       {{{0, kTwoPi}, {0, 6.5}}, PlaneAt({31, 0, 0}, kXAxis), false}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& [box, other, clear] = cases[i];
-    EXPECT_EQ(StaysClear(band, box, other, 100 * kLinearTolerance, everywhere), clear) << "case " << i;
+    EXPECT_EQ(StaysClear(band, box, other, 100 * kLinearTolerance, everywhere), clear)
+        << "case " << i;
   }
 }
 
