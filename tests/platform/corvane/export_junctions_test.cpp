@@ -63,7 +63,7 @@ enum class Sides { kConics, kSplines };
 // own, but farther from it than their ends are. Or the vertices are `lift` above the bottom, and
 // hold the curves by a tolerance of `reach`. The circle and the ellipse may be given as B-splines.
 Tag HoofWithOvershoots(double overshoot, double outside, double lift = 0, double reach = 0,
-                       Sides sides = Sides::kConics) {
+                       Sides sides = Sides::kConics, double edgeReach = 0) {
   const double end = std::acos(kFoot / kRadius) + overshoot / kRadius;
   const Circle circle{Frame::About({}, kZAxis, {std::cos(end), -std::sin(end), 0}), kRadius};
   const Vec3 tilt = Unit(Vec3{1, 0, kSlope});
@@ -88,6 +88,7 @@ Tag HoofWithOvershoots(double overshoot, double outside, double lift = 0, double
        .start = 0,
        .end = 1},
   };
+  for (Brep::Edge& edge : brep.edges) edge.tolerance = edgeReach;
   const auto loopOf = [](std::initializer_list<int> edges) {
     Brep::Loop loop;
     for (int edge : edges) loop.uses.push_back({std::abs(edge) - 1, edge > 0});
@@ -127,6 +128,24 @@ TEST_F(ExportJunctionTest, CurvesOfEdgesInAFacesParametersMeetAtTheirVertices) {
   const SecondOpinion opinion = AskOpenCascade(body);
   EXPECT_TRUE(opinion.valid);
   EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-5);
+}
+
+// Exact vertices between loose edges, as where an edit has made a corner anew between edges read
+// from a file: the circle and the ellipse run on some microns past the vertices, within their own
+// tolerance of twice that. Their curves on the round side then end that far apart, and were left
+// so, because the vertex's own tolerance does not reach across: Open CASCADE took the gap into the
+// volume, by 1.8e-4 and 5.3e-4 here.
+TEST_F(ExportJunctionTest, CurvesOfLooseEdgesInAFacesParametersMeetAtAnExactVertex) {
+  for (double overshoot : {1e-6, 3e-6}) {
+    SCOPED_TRACE(overshoot);
+    const Tag body = HoofWithOvershoots(overshoot, 0, 0, 0, Sides::kConics, 2 * overshoot);
+    ASSERT_TRUE(IsValidBody(body));
+    // The overshoots close the volume past the vertices by some parts in ten million.
+    EXPECT_NEAR(BodyVolume(body) / HoofVolume(), 1, 1e-6);
+    const SecondOpinion opinion = AskOpenCascade(body);
+    EXPECT_TRUE(opinion.valid);
+    EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-5);
+  }
 }
 
 // A piece of the round bar, cut along x = kFoot, from z = 0 up to kHeight. One corner at the

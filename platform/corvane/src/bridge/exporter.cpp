@@ -673,8 +673,25 @@ class Exporter::FaceMaker {
     return tolerance;
   }
 
+  // How far apart the curves of the two edges may end at the vertex between them: each edge's
+  // curve may end as far from the vertex as the vertex's tolerance or its own allows, and an edge
+  // may be looser than its vertices, as where an edit has made a vertex anew between edges read
+  // from a file.
+  double ReachAt(const Stroke& before, const Stroke& after) const {
+    const Provenance& provenance = exporter_.provenance_;
+    double reach = ToleranceOf(before.end);
+    for (const Stroke* stroke : {&before, &after}) {
+      for (int id : provenance.IdsOf(stroke->edge)) {
+        if (const auto known = provenance.edges.find(id); known != provenance.edges.end()) {
+          reach = std::max(reach, known->second.trim.tolerance);
+        }
+      }
+    }
+    return reach;
+  }
+
   // Each edge's curve in the face's parameters ends where its own curve ends, which is anywhere
-  // within its vertex's tolerance. Open CASCADE measures a face by integrating along those curves,
+  // within its vertex's tolerance, or its own. Open CASCADE measures a face by integrating along those curves,
   // and where two of them do not meet at their vertex, it takes the gap between them into the
   // face's area and volume. So the ends of each two that follow each other in a wire are made to
   // meet: half-way, or where a seam or pole that cannot move is. On a plane, where Open CASCADE
@@ -690,8 +707,8 @@ class Exporter::FaceMaker {
         continue;
       }
       const double gap = PointAt(before.path.back()).Distance(PointAt(after.path.front()));
-      // Ends farther apart than the vertex's own tolerance lets them be are not a gap at it.
-      if (gap > 2 * units_.scale * ToleranceOf(before.end)) continue;
+      // Ends farther apart than the tolerances there let them be are not a gap at the vertex.
+      if (gap > 2 * units_.scale * ReachAt(before, after)) continue;
       if (unlaid && gap <= units_.scale * kLinearTolerance) continue;
       if (unlaid) {
         Lay(before, *unlaid);
