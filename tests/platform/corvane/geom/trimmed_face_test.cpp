@@ -396,14 +396,14 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
 // beyond the square's side, and so crosses the side a tenth of a micron before the corner. The two
 // meet there, across the short trim, and do not cross.
 TEST(FaceCheck, TrimsOnEitherSideOfATrimShorterThanTheirTolerancesMeetAcrossIt) {
-  constexpr double kStub = 3e-7, kAside = 1e-7;
+  constexpr double kShort = 3e-7, kAside = 1e-7;
   TrimLoop loop = Polygon({{0, 0, 0},
                            {10, 0, 0},
                            {10, 10, 0},
-                           {10, 10 + kStub, 0},
+                           {10, 10 + kShort, 0},
                            {10 + kAside, 10 - kAside, 0},
                            {0, 10, 0}});
-  // The gap from the stub's end to the next trim's start is taken up by their tolerances.
+  // The gap from the short trim's end to the next trim's start is taken up by their tolerances.
   loop.trims.erase(loop.trims.begin() + 3);
   loop.trims[1].tolerance = 4e-6;
   loop.trims[2].tolerance = loop.trims[3].tolerance = 8e-7;
