@@ -33,6 +33,8 @@ void AcceptedRelationCollector::Record(const FoundRelationData& record, Relation
       }
       break;
     case RelationTypeConcentric:
+    // Accepted only for a concentric record between pieces of one surface.
+    case RelationTypeCoincident:
       list = kConcentric;
       break;
     case RelationTypeParallel:

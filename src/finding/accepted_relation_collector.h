@@ -17,7 +17,8 @@ class RelationFinderInfo;
 class AcceptedRelationCollector {
  public:
   // Notes the members of an accepted coplanar (planes only), concentric, parallel, similar or
-  // coplaxis record; a member in a cluster of coincident faces stands for every face of it.
+  // coplaxis record; a member in a cluster of coincident faces stands for every face of it. A
+  // coincident record, a concentric one between pieces of one surface, covers as concentric.
   void Record(const FoundRelationData& record, RelationFinderInfo& info);
   // Adds what was noted to the info's covered sets.
   void CommitTo(RelationFinderInfo& info) const;

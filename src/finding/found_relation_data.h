@@ -42,6 +42,7 @@ class FoundRelationData {
   int GetLevel() const { return level_; }
   void SetLevel(int level) { level_ = level; }
   RelationType GetRelationType() const { return type_; }
+  void SetRelationType(RelationType type) { type_ = type; }
   Tag GetFromEntity() const { return from_; }
   Instance* GetFromInstance() const { return fromInstance_; }
   Tag GetToEntity() const { return to_; }
@@ -80,6 +81,8 @@ class FoundRelationData {
   bool IsWantedForPlates() const;
   // Both members in one instance and body, on one geometry or on coincident ones.
   bool IsBetweenCoincidentGeometries() const;
+  // Two faces of that kind: pieces of one surface, as files often write a round face.
+  bool IsBetweenFacesOfOneSurface() const;
   // A tangent record between two faces that share an edge, both without instance.
   bool IsTangentBetweenAdjacentFaces() const;
 

@@ -116,6 +116,11 @@ bool FoundRelationData::IsBetweenCoincidentGeometries() const {
          kernel.GeomIsCoincidentTags(fromGeometry, toGeometry);
 }
 
+bool FoundRelationData::IsBetweenFacesOfOneSurface() const {
+  const SLBUtils& kernel = interaction_->GetSLBUtils();
+  return kernel.IsFace(from_) && kernel.IsFace(to_) && IsBetweenCoincidentGeometries();
+}
+
 bool FoundRelationData::IsTangentBetweenAdjacentFaces() const {
   if (type_ != RelationTypeTangent || fromInstance_ || toInstance_) return false;
   const SLBUtils& kernel = interaction_->GetSLBUtils();

@@ -1,6 +1,7 @@
 // Which found records become relations. Most must not: they repeat what is known, touch entities
 // that are fixed, replaced, rigid or chamfers, fall within one cluster of coincident faces, or
-// are implied by relations already accepted for their type.
+// are implied by relations already accepted for their type. A concentric record between two
+// faces of one surface becomes a coincident one, which holds the radius as well.
 
 #include <algorithm>
 #include <numeric>
@@ -113,6 +114,11 @@ bool RelationFinder::AcceptFoundRelation(FoundRelationData& record, RelationFind
   }
   if (fromVary && ShouldDeferBlendRelation(record, info)) return defer();
   if (type == RelationTypeTangent && record.IsBetweenCoincidentGeometries()) return false;
+  // Pieces of one surface share the whole of it, not only its axis: a hole that a file writes as
+  // two halves narrows as one, whichever half is narrowed.
+  if (type == RelationTypeConcentric && record.IsBetweenFacesOfOneSurface()) {
+    record.SetRelationType(RelationTypeCoincident);
+  }
   if (!record.Accept(true, true)) return false;
   if (collector) collector->Record(record, info);
   if (ownFind) info.RecordAcceptedEntities(record);

@@ -133,5 +133,58 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<2>(info.param) == ConfigureAlgorithm1 ? "Algorithm1" : "Algorithm2");
     });
 
+// Holes of radius 1 through the block about (3, 3) and (7, 3). The first is written as two halves
+// on one surface, as files often write a bore: the block is cut through its axis and put together
+// again. The second is one face, of the same radius.
+class HalvedHoleTest : public ScenarioTest, public testing::WithParamInterface<ConfigureAlgorithm> {
+ protected:
+  static SLB_tag MakeHoledBlock() {
+    return MakeWithFacesInTwo(
+        [] {
+          return MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1), RoundInset(7, 3, 1)});
+        },
+        {3, 3, 0});
+  }
+
+  const int holed = MakeHoledBlock();
+  // The halves on either side of the cut, where x - y is below and above 0.
+  const int nearHalf = FaceAt(holed, {3 - 1, 3, 2});
+  const int farHalf = FaceAt(holed, {3 + 1, 3, 2});
+  const int otherHole = FaceAt(holed, {7 - 1, 3, 2});
+};
+
+// Narrowing one half by 0.25 narrows the hole, since the other half is on the same surface. The
+// other hole keeps its radius.
+TEST_P(HalvedHoleTest, NarrowingOneHalfNarrowsTheWholeHole) {
+  FindWhatFollows(api, GetParam());
+  ASSERT_NE(nearHalf, farHalf);
+  ASSERT_TRUE(IsValidSolid(holed, 240 - 2 * pi * 4));
+  const std::size_t faces = BodyFaces(holed).size();
+  Ok(api.OperationSetDragOffsetValues({nearHalf}, 0));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragOffsetValues({0.25})); }));
+  EXPECT_TRUE(IsValidSolid(holed, 240 - pi * 4 - pi * 0.75 * 0.75 * 4));
+  EXPECT_EQ(BodyFaces(holed).size(), faces);
+  EXPECT_EQ(FaceAt(holed, {3 - 0.75, 3, 2}), nearHalf);
+  EXPECT_EQ(FaceAt(holed, {3 + 0.75, 3, 2}), farHalf);
+  EXPECT_EQ(FaceAt(holed, {7 - 1, 3, 2}), otherHole);
+}
+
+// Dragging one half 0.5 along x takes the other along whole: the hole keeps its radius.
+TEST_P(HalvedHoleTest, DraggingOneHalfMovesTheWholeHole) {
+  FindWhatFollows(api, GetParam());
+  Ok(api.AddSelectedReference(Ref(nearHalf)));
+  Ok(api.OperationSetDragLinear({2, 3, 2}, {1, 0, 0}, {2, 3, 2}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2.5, 3, 2})); }));
+  EXPECT_TRUE(IsValidSolid(holed, 240 - 2 * pi * 4));
+  EXPECT_EQ(FaceAt(holed, {3.5 - 1, 3, 2}), nearHalf);
+  EXPECT_EQ(FaceAt(holed, {3.5 + 1, 3, 2}), farHalf);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, HalvedHoleTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2),
+                         [](const testing::TestParamInfo<ConfigureAlgorithm>& info) {
+                           return info.param == ConfigureAlgorithm1 ? "Algorithm1" : "Algorithm2";
+                         });
+
 }  // namespace
 }  // namespace ZELMO
