@@ -530,6 +530,71 @@ TEST_F(ExportTest, BothMeasuresOfABodyWhoseEdgesStandOffItsFacesGiveTheVolumeTha
   EXPECT_NEAR(shares.volume / kVolume, 1, 1e-9);
 }
 
+// A quarter of a round bar, kRadius by kLength, whose curved side is a rational B-surface: round
+// the axis a quadratic with weights 1, `pace` / sqrt 2 and `pace` squared, which is the quarter
+// circle for any pace, run evenly at 1 and ever more unevenly above it.
+Tag QuarterBarOfPace(double pace) {
+  Brep brep;
+  for (double z : {0.0, kLength}) {
+    for (const Vec3& corner : {Vec3{}, Vec3{kRadius, 0, 0}, Vec3{0, kRadius, 0}}) {
+      brep.vertices.push_back({.position = corner + z * kZAxis});
+    }
+  }
+  const auto arc = [&](int start, double z) {
+    return Brep::Edge{.arc = {Circle{{z * kZAxis, kZAxis, kXAxis}, kRadius}, {0, kPi / 2}},
+                      .start = start,
+                      .end = start + 1};
+  };
+  brep.edges = {Straight(brep, 0, 1), arc(1, 0),
+                Straight(brep, 2, 0), Straight(brep, 3, 4),
+                arc(4, kLength),      Straight(brep, 5, 3),
+                Straight(brep, 0, 3), Straight(brep, 1, 4),
+                Straight(brep, 2, 5)};
+  BSurface side{{2, {0, 0, 0, 1, 1, 1}}, {1, {0, 0, 1, 1}}};
+  for (const auto& [x, y, weight] : {std::tuple{kRadius, 0.0, 1.0},
+                                     {kRadius, kRadius, pace * std::sqrt(0.5)},
+                                     {0.0, kRadius, pace * pace}}) {
+    for (double z : {0.0, kLength}) {
+      side.points.push_back({x, y, z});
+      side.weights.push_back(weight);
+    }
+  }
+  brep.faces = {
+      PlaneFace({}, -kZAxis, LoopOf({-3, -2, -1})),
+      PlaneFace({0, 0, kLength}, kZAxis, LoopOf({4, 5, 6})),
+      PlaneFace({}, -kYAxis, LoopOf({1, 8, -4, -7})),
+      PlaneFace({}, -kXAxis, LoopOf({3, 7, -6, -9})),
+      {.surface = side, .loops = {LoopOf({2, 9, -5, -8})}},
+  };
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// Open CASCADE's plain measure of such a side falls short as its pace grows uneven, and taken
+// again with each span cut in two it moves: then the side is measured by Gauss-Kronrod. Run
+// evenly, the two plain figures agree and stand. Either way the second opinion, at the accuracy
+// that the real-part runs ask for and at the default, is the bar's volume to well within the
+// tolerance that they compare it to, so that a body off by that much is still told.
+TEST_F(ExportTest, TheSecondOpinionOfARationalSideRunUnevenlyIsItsVolume) {
+  constexpr double kVolume = kPi * kRadius * kRadius * kLength / 4;
+  for (double pace : {1.0, 8.0, 30.0}) {
+    SCOPED_TRACE(testing::Message() << "pace " << pace);
+    const Tag body = QuarterBarOfPace(pace);
+    ASSERT_TRUE(IsValidBody(body));
+    EXPECT_NEAR(BodyVolume(body) / kVolume, 1, 1e-9);
+    const SecondOpinion whole = AskOpenCascade(body), shares = OpinionOfChanges(body, 1e-7).Ask();
+    EXPECT_TRUE(whole.valid);
+    EXPECT_TRUE(shares.valid);
+    EXPECT_NEAR(whole.volume / kVolume, 1, 1e-8);
+    EXPECT_NEAR(shares.volume / kVolume, 1, 1e-6);
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
+}
+
 // A quarter of a pointed cone, cut by two planes through its axis, with its apex at `apex`: the
 // cone's face ends there along two rulings. The cone's axis passes `aside` off the apex's vertex,
 // sideways, as rounding leaves a cone that a file puts elsewhere.

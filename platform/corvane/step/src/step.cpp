@@ -7,6 +7,7 @@
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Edge.hxx>
@@ -21,6 +22,8 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Message.hxx>
 #include <OSD.hxx>
 #include <STEPControl_Controller.hxx>
@@ -541,7 +544,10 @@ bool HasLongSplineBoundary(const TopoDS_Face& face) {
 
 // Open CASCADE's plain measure can fall well short on a rational B-surface whose weights make its
 // parameters run unevenly: by 4e-4 of the share of a face of a real part, the same way at every
-// accuracy asked for, where its Gauss-Kronrod measure agrees with ours to 1e-8.
+// accuracy asked for, where its Gauss-Kronrod measure agrees with ours to 1e-8. Its Gauss-Kronrod
+// measure, though, can take seconds over a rational face bounded by curves of some hundreds of
+// spans, and then still not reach the accuracy asked for: 10 s for each of 46 such faces of one
+// real part, at 1e-7.
 bool HasRationalSplines(const TopoDS_Shape& shape) {
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
     const BRepAdaptor_Surface surface(TopoDS::Face(it.Current()), /*restriction=*/false);
@@ -590,6 +596,100 @@ double ShareOfStrips(const TopoDS_Face& face, const gp_Pnt& apex) {
   return strips;
 }
 
+// Each span cut in two by a knot at its middle: the same curve.
+Handle(Geom2d_Curve) WithSpansHalved(const Handle(Geom2d_Curve) & curve) {
+  const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(curve);
+  if (!spline) return curve;
+  const auto halved = Handle(Geom2d_BSplineCurve)::DownCast(spline->Copy());
+  for (int k = 1; k < spline->NbKnots(); ++k) {
+    halved->InsertKnot((spline->Knot(k) + spline->Knot(k + 1)) / 2, 1, 0);
+  }
+  return Handle(Geom2d_Curve)(halved);
+}
+
+// A copy of a face on a B-surface, with every span of its surface, and of each of its edges'
+// curves in its parameters that is a B-spline, cut in two: the same face in twice the pieces
+// each way, on which a quadrature that is good enough gives the same figure.
+TopoDS_Face WithSpansHalved(const TopoDS_Face& face) {
+  const TopoDS_Face copy = TopoDS::Face(BRepBuilderAPI_Copy(face).Shape());
+  TopLoc_Location location;
+  const auto spline = Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(copy, location));
+  if (!spline) return copy;
+  const auto halved = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
+  for (int k = 1; k < spline->NbUKnots(); ++k) {
+    halved->InsertUKnot((spline->UKnot(k) + spline->UKnot(k + 1)) / 2, 1, 0);
+  }
+  for (int k = 1; k < spline->NbVKnots(); ++k) {
+    halved->InsertVKnot((spline->VKnot(k) + spline->VKnot(k + 1)) / 2, 1, 0);
+  }
+  // Each edge's curves, one for each side of a seam, taken before the face has another surface.
+  struct Bound {
+    TopoDS_Edge edge;
+    Handle(Geom2d_Curve) forward, reversed;
+    double first = 0, last = 0;
+  };
+  std::vector<Bound> bounds;
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(copy, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    Bound& bound = bounds.emplace_back(Bound{.edge = TopoDS::Edge(edges(i))});
+    const TopoDS_Edge forward = TopoDS::Edge(bound.edge.Oriented(TopAbs_FORWARD));
+    bound.forward =
+        WithSpansHalved(BRep_Tool::CurveOnSurface(forward, copy, bound.first, bound.last));
+    if (BRep_Tool::IsClosed(bound.edge, copy)) {
+      const TopoDS_Edge reversed = TopoDS::Edge(bound.edge.Oriented(TopAbs_REVERSED));
+      bound.reversed =
+          WithSpansHalved(BRep_Tool::CurveOnSurface(reversed, copy, bound.first, bound.last));
+    }
+  }
+  BRep_Builder builder;
+  builder.UpdateFace(copy, halved, location, BRep_Tool::Tolerance(copy));
+  for (const Bound& bound : bounds) {
+    const double tolerance = BRep_Tool::Tolerance(bound.edge);
+    if (bound.reversed) {
+      builder.UpdateEdge(bound.edge, bound.forward, bound.reversed, copy, tolerance);
+    } else {
+      builder.UpdateEdge(bound.edge, bound.forward, copy, tolerance);
+    }
+    builder.Range(bound.edge, copy, bound.first, bound.last);
+  }
+  return copy;
+}
+
+// Open CASCADE's measures of the cone from `apex` to a face, in its units.
+double GaussKronrodCone(const TopoDS_Face& face, const gp_Pnt& apex, double accuracy) {
+  BRepGProp_Face surface(face);
+  BRepGProp_Domain domain(face);
+  return (TopoDS_Iterator(face).More() ? BRepGProp_VinertGK(surface, domain, apex, accuracy)
+                                       : BRepGProp_VinertGK(surface, apex, accuracy))
+      .Mass();
+}
+
+double PlainCone(const TopoDS_Face& face, const gp_Pnt& apex, double accuracy) {
+  BRepGProp_Face surface(face);
+  BRepGProp_Vinert cone;
+  cone.SetLocation(apex);
+  if (TopoDS_Iterator(face).More()) {
+    BRepGProp_Domain domain(face);
+    cone.Perform(surface, domain, accuracy);
+  } else {
+    cone.Perform(surface, accuracy);
+  }
+  return cone.Mass();
+}
+
+// On a rational B-surface the plain measure is taken again with every span cut in two. Where it
+// falls short, as where the weights run unevenly, the second figure makes up most of what the
+// first lacked: 8.1 of 8.4 on a real face whose share is 3,366. Where the two agree to the
+// accuracy, the second stands: on every rational face of the real parts it was then within 7e-8
+// of the share of the Gauss-Kronrod figure at 1e-9. Where they do not, Gauss-Kronrod is taken.
+double RationalCone(const TopoDS_Face& face, const gp_Pnt& apex, double accuracy) {
+  const double plain = PlainCone(face, apex, accuracy);
+  const double halved = PlainCone(WithSpansHalved(face), apex, accuracy);
+  if (std::abs(halved - plain) <= accuracy * std::abs(halved)) return halved;
+  return GaussKronrodCone(face, apex, accuracy);
+}
+
 // The face's share of the volume of a closed shell it is in: of the cone from `apex` to the face,
 // in our units. Open CASCADE would measure a face alone from the middle of its own box, and the
 // shares of faces measured from different places do not add up.
@@ -597,24 +697,16 @@ double ShareOfVolume(const TopoDS_Face& face, const gp_Pnt& apex, const Units& u
                      double accuracy) {
   const TopoDS_Face measured =
       HasExtrusions(face) ? TopoDS::Face(BRepBuilderAPI_NurbsConvert(face).Shape()) : face;
-  BRepGProp_Face surface(measured);
-  const bool bounded = TopoDS_Iterator(measured).More();
   const double strips = ShareOfStrips(face, apex);
-  if (HasOffsets(measured) || HasRationalSplines(measured) || HasLongSplineBoundary(measured)) {
-    BRepGProp_Domain domain(measured);
-    const BRepGProp_VinertGK cone = bounded ? BRepGProp_VinertGK(surface, domain, apex, accuracy)
-                                            : BRepGProp_VinertGK(surface, apex, accuracy);
-    return (cone.Mass() + strips) / std::pow(units.scale, 3);
-  }
-  BRepGProp_Vinert cone;
-  cone.SetLocation(apex);
-  if (bounded) {
-    BRepGProp_Domain domain(measured);
-    cone.Perform(surface, domain, accuracy);
+  double cone = 0;
+  if (HasOffsets(measured) || HasLongSplineBoundary(measured)) {
+    cone = GaussKronrodCone(measured, apex, accuracy);
+  } else if (HasRationalSplines(measured)) {
+    cone = RationalCone(measured, apex, accuracy);
   } else {
-    cone.Perform(surface, accuracy);
+    cone = PlainCone(measured, apex, accuracy);
   }
-  return (cone.Mass() + strips) / std::pow(units.scale, 3);
+  return (cone + strips) / std::pow(units.scale, 3);
 }
 
 double ShareOfPieces(const Exporter& exporter, Tag face, const Vec3& apex, double accuracy) {
