@@ -86,6 +86,9 @@ class PartRun {
   int First() const { return first_; }
   // True once a child has said how many edits the part has.
   bool KnowsItsEdits() const { return total_ >= 0; }
+  // True once the child that runs now has said it: until then it is reading the part and judging
+  // it whole, which a child that follows a crash or a hang does again.
+  bool ChildHasRead() const { return childHasRead_; }
 
   // Takes a line of the child's. Returns what to print for it: a failed edit, or any edit when
   // `verbose`; empty for nothing.
@@ -99,6 +102,7 @@ class PartRun {
       GiveUp("not read: " + why, Outcome::kUnread, {});
     } else if (word == "edits") {
       words >> total_;
+      childHasRead_ = true;
     } else if (word == "begin") {
       words >> current_;
       std::getline(words >> std::ws, what_);
@@ -128,6 +132,7 @@ class PartRun {
   // how many edits there are has not read the part. One that ends with edits left, outside an
   // edit, has stopped them all. Returns what to print.
   std::string Ended(int status, bool timedOut) {
+    childHasRead_ = false;
     if (over_) return {};  // It said why it could not read the part.
     const std::string why = timedOut ? "time-limit" : EndOf(status);
     if (current_ >= 0) {
@@ -193,6 +198,7 @@ class PartRun {
   int first_ = 0;     // The edit the next child begins with.
   int current_ = -1;  // The edit under way.
   bool over_ = false;
+  bool childHasRead_ = false;
 };
 
 // The counts of a row of the table, or of an algorithm's totals.

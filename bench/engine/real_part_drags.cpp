@@ -385,9 +385,10 @@ PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgor
     ::close(pipeEnds[1]);
     std::string buffer, line;
     bool timedOut = false;
-    // The first line comes once the part is read, which may take longer than an edit.
+    // The first line comes once the part is read, which may take longer than an edit; so it does
+    // for the child that goes on after a crash or a hang.
     const auto limit = [&] {
-      return run.KnowsItsEdits() ? kTimeLimitSeconds : kReadingLimitSeconds;
+      return run.ChildHasRead() ? kTimeLimitSeconds : kReadingLimitSeconds;
     };
     while (ReadLine(pipeEnds[0], limit(), buffer, line, timedOut)) {
       if (const std::string said = run.Hear(line, verbose); !said.empty()) {

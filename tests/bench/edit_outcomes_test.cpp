@@ -137,6 +137,21 @@ TEST(PartRunTest, CountsEachEditOnceHoweverItsChildEnded) {
   }
 }
 
+// A child that goes on after a hang reads the part and judges it whole again before its first
+// edit: it has the time of reading until it has said its edits, not that of an edit.
+TEST(PartRunTest, GivesEachChildItsReadingBeforeTheTimeOfAnEdit) {
+  PartRun run("part", [] { return kEstimate; });
+  EXPECT_FALSE(run.ChildHasRead());
+  run.Hear("edits 3", false);
+  EXPECT_TRUE(run.ChildHasRead());
+  run.Hear("begin 0 drag", false);
+  run.Ended(Signalled(SIGKILL), true);
+  EXPECT_TRUE(run.KnowsItsEdits());
+  EXPECT_FALSE(run.ChildHasRead());
+  run.Hear("edits 3", false);
+  EXPECT_TRUE(run.ChildHasRead());
+}
+
 TEST(PartRunTest, AddsUpTheTimesOfTheEditsAndOfTheirChecks) {
   const PartRun run =
       Hear({{{"edits 3", "end 0 0 6 6 1.5 20.0 -", "end 1 1 6 6 2.0 30.5 no-way", "begin 2 drag"},
