@@ -83,7 +83,11 @@ class FaceChangeTest : public EditTest {
     SLB_tag top = SLB_null_tag, strip = SLB_null_tag;
     double volume = 0;  // As it was used, before any change.
   };
-  static CornerStrip CornerStripBar(double sideEnd, double topEnd, double crease) {
+  // `runsOn`, where given, carries the strip's surface on past its edge with the top by that
+  // share of its width, as a file may trim a free-form round short of its net: the edge then runs
+  // along a line of the surface's rows within it.
+  static CornerStrip CornerStripBar(double sideEnd, double topEnd, double crease,
+                                    double runsOn = 0) {
     const Vec3 start{60, sideEnd, 10}, end{topEnd, 40, 10};
     const double chord = Distance(start, end);
     const double turn = 2 * (kPi - crease - std::atan2(40 - sideEnd, topEnd - 60));
@@ -92,7 +96,26 @@ class FaceChangeTest : public EditTest {
     const Vec3 inside = 0.5 * (start + end) + radius * (1 - std::cos(turn / 2)) * outwards;
     const SLB_tag built =
         MakePrism({{0, 0}, {60, 0}, {60, sideEnd, turn}, {topEnd, 40}, {0, 40}}, 20);
-    FitFace(FaceAt(built, ToRecord(inside)), 1e-9);
+    const SLB_tag strip = FaceAt(built, ToRecord(inside));
+    if (runsOn == 0) {
+      FitFace(strip, 1e-9);
+    } else {
+      const Surface round = SurfaceOf(strip);
+      UVBox window = ShapeOfFace(strip).ParameterBox();
+      // The end of the window that the top meets, in whichever parameter goes round the arc.
+      for (int across : {0, 1}) {
+        for (const bool atLow : {true, false}) {
+          UV uv = window.Middle();
+          uv[across] = atLow ? window[across].low : window[across].high;
+          if (Distance(round.Position(uv), end) > 1e-6) continue;
+          const double reach = runsOn * window[across].Length();
+          (atLow ? window[across].low : window[across].high) += atLow ? -reach : reach;
+        }
+      }
+      Editor editor;
+      editor.SetSurface(strip, Approximate(round, window, 1e-9), GetFace(strip).sense);
+      editor.Commit();
+    }
     return {.start = start, .end = end, .inside = inside, .crease = crease, .built = built};
   }
   void UseCornerStrip(CornerStrip& bar) {
@@ -1019,6 +1042,17 @@ TEST_P(FaceChangeTest, BendsTheStripOfAChamferRingAlongAMovedPieceWhereTheRoundR
 // end over the top 3 of its height: the round now has corners short of the border of its surface,
 // where the notch's wall crosses it. As the top rises and the round bends, the bend dies out before
 // those corners, so that they and all that the round meets beyond them stay as they were.
+// The same bar, its strip's surface running on past the top by a fifth of its width: their edge
+// lies within the surface, along a line of its rows. The strip bends as one trimmed at the edge
+// does, and keeps meeting the side where it did.
+TEST_P(FaceChangeTest, BendsAFreeFormNeighbourWhoseSurfaceRunsOnPastTheEdge) {
+  CornerStrip bar = CornerStripBar(32, 50, 0, 0.2);
+  ASSERT_NO_FATAL_FAILURE(UseCornerStrip(bar));
+  const UVBox face = ShapeOfFace(bar.strip).ParameterBox(), net = SurfaceOf(bar.strip).Range();
+  ASSERT_GT(net.u.Length() * net.v.Length(), 1.15 * face.u.Length() * face.v.Length());
+  ASSERT_NO_FATAL_FAILURE(ExpectBentStrip(RaiseTop(bar), bar, 100 + 1e-3, 120));
+}
+
 TEST_P(FaceChangeTest, BendsAFreeFormNeighbourOnlyUpToItsFirstCornerOffTheBorder) {
   CornerStrip bar = CornerStripBar(32, 50, 0);
   bar.built = CutPocket(bar.built, {57, 31, 17}, {61, 33.5, 21});

@@ -29,6 +29,9 @@ constexpr double kStripWidths = 10;
 constexpr int kBendSpans = 4;
 // Along a border the parameter is this close to its end, as a share of the range.
 constexpr double kOnBorder = 1e-6;
+// Along a line of the rows within the surface, the parameter keeps to this share of the range, and
+// the faces on either side of it lie beyond it by more.
+constexpr double kOnIsoLine = 1e-4;
 
 // One end of the rows of a net: they are those of u or of v, and it is their low end or high end.
 struct Border {
@@ -171,8 +174,7 @@ bool RunsAlong(const Surface& surface, const BSurface& spline, const DraftEdge& 
 // it turns, as the flank of a tooth ends at its tip, is a shape of its own, which the drag of a
 // face beside it does not reshape. One that meets nothing along the opposite border is not known to
 // round anything.
-bool RoundsCorner(const Draft& draft, Id neighbour, Border border) {
-  const OrientedSurface& shape = draft.Face(neighbour).shape;
+bool RoundsCorner(const Draft& draft, Id neighbour, const OrientedSurface& shape, Border border) {
   const BSurface& spline = *shape.surface.As<BSurface>();
   const BSurface::Direction& rows = border.alongU ? spline.u : spline.v;
   const double start = border.atLow ? rows.knots[rows.degree] : rows.knots[rows.Count()];
@@ -193,6 +195,100 @@ bool RoundsCorner(const Draft& draft, Id neighbour, Border border) {
     }
   }
   return met;
+}
+
+// The piece of the spline on one side of the parameter `at` of its rows, which are those of u or
+// of v: a clamped border there, with the surface unchanged on that side. None where the surface
+// has a kink at `at`.
+std::optional<BSurface> PieceOf(const BSurface& spline, bool alongU, double at, bool keepLow) {
+  const BSurface::Direction& rows = alongU ? spline.u : spline.v;
+  const int p = rows.degree;
+  const int had = static_cast<int>(std::ranges::count(rows.knots, at));
+  if (had > p) return std::nullopt;
+  const BSurface cut =
+      had == p ? spline : WithKnots(spline, alongU, std::vector<double>(p - had, at));
+  const BSurface::Direction& fine = alongU ? cut.u : cut.v;
+  // The curve of each line across the rows passes through its point in row `first - 1` at `at`.
+  const int first = static_cast<int>(std::ranges::find(fine.knots, at) - fine.knots.begin());
+  const int count = fine.Count();
+  const int from = keepLow ? 0 : first - 1, to = keepLow ? first : count;
+  BSurface::Direction kept{.degree = p};
+  if (keepLow) {
+    kept.knots.assign(fine.knots.begin(), fine.knots.begin() + first + p);
+    kept.knots.push_back(at);
+  } else {
+    kept.knots.push_back(at);
+    kept.knots.insert(kept.knots.end(), fine.knots.begin() + first, fine.knots.end());
+  }
+  BSurface piece = cut;
+  piece.notes = {};
+  (alongU ? piece.u : piece.v) = kept;
+  const int across = cut.v.Count(), others = alongU ? across : cut.u.Count();
+  const int newAcross = piece.v.Count();
+  const bool rational = !cut.weights.empty();
+  piece.points.clear();
+  piece.weights.clear();
+  piece.points.resize(static_cast<std::size_t>(to - from) * others);
+  if (rational) piece.weights.resize(piece.points.size());
+  for (int row = from; row < to; ++row) {
+    for (int j = 0; j < others; ++j) {
+      const int source = alongU ? row * across + j : j * across + row;
+      const int target = alongU ? (row - from) * newAcross + j : j * newAcross + (row - from);
+      piece.points[target] = cut.points[source];
+      if (rational) piece.weights[target] = cut.weights[source];
+    }
+  }
+  return piece;
+}
+
+// Where the edge runs along a line of the neighbour's rows within its surface rather than along a
+// border, as where a file trims a free-form round short of its net, and the neighbour lies wholly
+// on one side of that line: the piece of the surface on that side, the edge along its border
+// there. A bend of that piece is then a bend of the whole face.
+struct Trimmed {
+  BSurface piece;
+  Border border;
+};
+
+std::optional<Trimmed> TrimmedAt(const Draft& draft, Id neighbour, const BSurface& spline,
+                                 const DraftEdge& edge) {
+  const Surface& surface = draft.Face(neighbour).shape.surface;
+  std::optional<Trimmed> found;
+  for (const bool alongU : {true, false}) {
+    const BSurface::Direction& rows = alongU ? spline.u : spline.v;
+    if (rows.periodic) continue;
+    const auto shareAlong = [&](const Vec3& point) {
+      const UV share = ShareOf(spline, surface.Project(point).uv);
+      return alongU ? share.u : share.v;
+    };
+    double least = kInfinity, most = -kInfinity;
+    for (double fraction : kSampleFractions) {
+      const double along = shareAlong(edge.PointAt(fraction));
+      least = std::min(least, along);
+      most = std::max(most, along);
+    }
+    const double share = 0.5 * (least + most);
+    if (most - least > kOnIsoLine || share <= kOnIsoLine || share >= 1 - kOnIsoLine) continue;
+    std::set<Id> onEdge{edge.start, edge.end};
+    bool below = false, above = false;
+    for (Fin fin : draft.FinsOfFace(neighbour)) {
+      const Id vertex = draft.Start(fin);
+      if (vertex == kNone || onEdge.contains(vertex)) continue;
+      const double along = shareAlong(draft.Vertex(vertex).position);
+      below |= along < share - kOnIsoLine;
+      above |= along > share + kOnIsoLine;
+    }
+    if (below == above) continue;
+    std::optional<BSurface> piece = PieceOf(spline, alongU, ParameterAt(rows, true, share), below);
+    if (!piece) continue;
+    const Border border{alongU, !below};
+    const BSurface::Direction& kept = alongU ? piece->u : piece->v;
+    if (kept.Count() < kFewestRows || !RunsAlong(Surface(*piece), *piece, edge, border)) continue;
+    // An edge along such lines in both directions runs along a corner: which one bends is unclear.
+    if (found) return std::nullopt;
+    found = Trimmed{std::move(*piece), border};
+  }
+  return found;
 }
 
 // How far the neighbour reaches from the border across the rows before its first corner off it, as
@@ -267,19 +363,27 @@ std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const Draf
       along = Border{alongU, atLow};
     }
   }
-  if (!along) return {};
+  OrientedSurface shape = draft.Face(neighbour).shape;
+  if (!along) {
+    std::optional<Trimmed> trimmed = TrimmedAt(draft, neighbour, *spline, edge);
+    if (!trimmed) return {};
+    along = trimmed->border;
+    shape.surface = Surface(std::move(trimmed->piece));
+  }
   if (!isDrawnSmooth) {
     const Graze graze = GrazeOf(draft, face, neighbour, edge, ends);
-    if (!graze.runsAcross || !(graze.isNarrow || RoundsCorner(draft, neighbour, *along))) return {};
+    if (!graze.runsAcross || !(graze.isNarrow || RoundsCorner(draft, neighbour, shape, *along)))
+      return {};
   }
-  return Site{
-      .neighbour = neighbour,
-      .face = face,
-      .shape = draft.Face(neighbour).shape,
-      .faceSurface = draft.Face(face).shape.surface,
-      .alongU = along->alongU,
-      .atLow = along->atLow,
-      .clear = ClearOfCorners(draft, neighbour, face, surface, along->alongU, along->atLow)};
+  const double clear =
+      ClearOfCorners(draft, neighbour, face, shape.surface, along->alongU, along->atLow);
+  return Site{.neighbour = neighbour,
+              .face = face,
+              .shape = std::move(shape),
+              .faceSurface = draft.Face(face).shape.surface,
+              .alongU = along->alongU,
+              .atLow = along->atLow,
+              .clear = clear};
 }
 
 Tags Bends::Faces() const {

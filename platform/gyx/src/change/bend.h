@@ -6,19 +6,21 @@
 // of that surface, can go on meeting it so: the two rows of control points at that border, which
 // alone give the border and the surface's slope across it, take the changed face's motion; the two
 // rows at the far border stay, and so does everything that the neighbour meets there; the rows
-// between take a share of the motion that falls off towards the far border. Outlines read from
-// files are often written with splines that miss the tangent of the face they run on from by a
-// fraction of a degree, and they keep that miss. A neighbour that meets the face at a crease of a
-// few degrees is bent too, keeping its crease, where the change would otherwise run their corner
-// across the whole of it: lettering and fitted strips are written so, a fraction of a millimetre
-// wide, and a corner that grazes slides many times as far as the face moves. A wider neighbour is
-// bent so where it rounds the corner from the face to the faces at its far border, turning by more
-// than they meet it at, as the outlines of drawings do; one that ends in a sharper edge, as the
-// flank of a tooth at its tip, is left as it is. Where the neighbour has a corner short of its
-// surface's far border, the bend dies out before the first such corner, on rows made finer for it,
-// so that all it meets from there on stays. A bend that would fold the surface over is not made.
-// Nothing else is asked of the neighbour's shape, so this is only for a change that cannot be made
-// with the neighbour as it is.
+// between take a share of the motion that falls off towards the far border. Files often trim such
+// a surface short of its net, so that the edge runs along a line of its rows within it: the piece
+// on the neighbour's side of that line is bent so instead, as if the file had ended the surface
+// there. Outlines read from files are often written with splines that miss the tangent of the face
+// they run on from by a fraction of a degree, and they keep that miss. A neighbour that meets the
+// face at a crease of a few degrees is bent too, keeping its crease, where the change would
+// otherwise run their corner across the whole of it: lettering and fitted strips are written so, a
+// fraction of a millimetre wide, and a corner that grazes slides many times as far as the face
+// moves. A wider neighbour is bent so where it rounds the corner from the face to the faces at its
+// far border, turning by more than they meet it at, as the outlines of drawings do; one that ends
+// in a sharper edge, as the flank of a tooth at its tip, is left as it is. Where the neighbour has
+// a corner short of its surface's far border, the bend dies out before the first such corner, on
+// rows made finer for it, so that all it meets from there on stays. A bend that would fold the
+// surface over is not made. Nothing else is asked of the neighbour's shape, so this is only for a
+// change that cannot be made with the neighbour as it is.
 
 #include "change/solver.h"
 
