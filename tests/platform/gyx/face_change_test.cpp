@@ -475,6 +475,21 @@ TEST_P(FaceChangeTest, RemakesABlendOnlyWhenTold) {
       Gives(Change({{top, Move({0, 0, 10}, GYX_transf_step_smooth_c)}}), 8, 288000 + 1500 * kPi));
 }
 
+// The blended block with its side written as a free-form face whose surface ends at the face's
+// border, as files often write faces. Raised, the top takes the blend up the side, past that
+// border.
+TEST_P(FaceChangeTest, RemakesABlendThatRollsPastTheBorderOfAFreeFormUnder) {
+  const SLB_tag built = MakeBlendedBlock(100, 60, 40, 10);
+  FitFace(FaceAt(built, ToRecord(Vec3{100, 30, 15})), 1e-9);
+  Use(built);
+  const SLB_tag top = Face({50, 30, 40}), side = Face({100, 30, 15}),
+                blend = Face({90 + 10 * kDiagonal, 30, 30 + 10 * kDiagonal});
+  ASSERT_TRUE(SurfaceOf(side).As<BSurface>());
+  const double volume = 60 * (4000 - 100 + 25 * kPi);
+  ASSERT_NEAR(BodyVolume(body), volume, 1e-6);
+  EXPECT_TRUE(Gives(Change({{blend, Reblend()}, {top, Move({0, 0, 0.1})}}), 7, volume + 600));
+}
+
 // The ball of a round lies in the block, behind both unders, and that of a fillet in front of
 // them. A record that puts it on the other side asks for a blend of the other convexity, which
 // no change of the face can reach.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "change/contact.h"
+#include "change/extension.h"
 #include "change/ruled_surface.h"
 
 namespace gyx {
@@ -100,10 +101,12 @@ class ChamferSections {
   std::array<double, 2> parameters_;
 };
 
-}  // namespace
+// Where a ball moves past the border of a free-form under, it rolls on the under carried on
+// straight by this share of its range, as far as the first way of extending faces carries it.
+constexpr double kUnderCarriedOn = 0.25;
 
-OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius,
-                             const BlendSite& site) {
+std::optional<OrientedSurface> BlendOn(const std::vector<Under>& unders, double radius,
+                                       const BlendSite& site) {
   // An under of the ball's own radius holds it on its spine.
   PointConditions centre;
   std::vector<OrientedSurface> offsets;
@@ -122,11 +125,39 @@ OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius,
   if (unders.size() == 2 && offsets.size() == 2) {
     if (const std::optional<Arc> spine = SpineOf(offsets[0], offsets[1], site)) {
       const Vec3 ball = spine->Project(site.centre).position;
-      return {SheetThrough(Pipe(spine->curve, radius), unders[0].shape.Project(ball).position),
-              convex};
+      return OrientedSurface{
+          SheetThrough(Pipe(spine->curve, radius), unders[0].shape.Project(ball).position), convex};
     }
   }
-  return {Sphere{Frame{OrFail(centre.SolveNear(site.centre))}, radius}, convex};
+  const std::optional<Vec3> ball = centre.SolveNear(site.centre);
+  if (!ball) return std::nullopt;
+  return OrientedSurface{Sphere{Frame{*ball}, radius}, convex};
+}
+
+}  // namespace
+
+// Files often end a free-form surface at the border of its face. Where the unders give the ball no
+// place, one that moves past such a border is sought on the unders carried on beyond it.
+OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site,
+                             bool* carriedOn) {
+  if (std::optional<OrientedSurface> blend = BlendOn(unders, radius, site)) {
+    if (carriedOn) *carriedOn = false;
+    return *blend;
+  }
+  Require(carriedOn != nullptr, GYX_ERROR_blend_failed_c);
+  std::vector<Under> carried = unders;
+  bool anyCarried = false;
+  for (Under& under : carried) {
+    if (under.shape.surface.IsAnalytic()) continue;
+    const std::optional<Surface> extended = Extended(under.shape.surface, kUnderCarriedOn);
+    if (!extended) continue;
+    under.shape.surface = *extended;
+    anyCarried = true;
+  }
+  Require(anyCarried, GYX_ERROR_blend_failed_c);
+  const OrientedSurface blend = OrFail(BlendOn(carried, radius, site));
+  *carriedOn = true;
+  return blend;
 }
 
 OrientedSurface ChamferSurface(const Under& first, const Under& second, GYX_parameter_type type,

@@ -20,10 +20,11 @@ struct BlendSite {
   Box3 region;     // A free-form result must cover this.
 };
 
-// A cylinder, torus or pipe on two unders, and a sphere where they leave the ball one place. Fails
-// with GYX_ERROR_blend_failed_c.
-OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius,
-                             const BlendSite& site);
+// A cylinder, torus or pipe on two unders, and a sphere where they leave the ball one place. Where
+// they leave it none and `carriedOn` is given, free-form unders that end short of the ball are
+// carried on past their borders, which it then tells. Fails with GYX_ERROR_blend_failed_c.
+OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site,
+                             bool* carriedOn = nullptr);
 
 // A plane, a cone or else a ruled spline. Fails with GYX_ERROR_blend_failed_c.
 OrientedSurface ChamferSurface(const Under& first, const Under& second, GYX_parameter_type type,

@@ -85,6 +85,11 @@ bool HasTwistedEdges(const Draft& draft) {
   });
 }
 
+bool RollsPastItsUnders(const Placements& placements) {
+  return std::ranges::any_of(placements,
+                             [](const auto& entry) { return entry.second.rollsPastItsUnders; });
+}
+
 // Along the normals that the edge's face has before the change.
 Surface RuledFrom(const Curve& curve, Tag edge) {
   Arc arc = Arc::Whole(curve);
@@ -365,6 +370,10 @@ class FaceChanger {
       MergeFlushFaces(draft, [&](Id edge) { return WantsMerge(draft, edge); });
       followed_ = {.solves = bound.solves};
       verdict = CheckWithin(draft);
+      // Such a blend stands on a guess at how the file's surface goes on: faces that then clash
+      // give no ground for cutting them into shape.
+      Require(verdict.IsSound() || !RollsPastItsUnders(plan_.At(work.faces, 1)),
+              GYX_ERROR_geometry_failed_c);
     } catch (const Failure& failure) {
       if (failure.code == GYX_ERROR_search_bound_c) {
         stopped = true;

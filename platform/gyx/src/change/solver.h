@@ -37,6 +37,9 @@ struct Placement {
   // The face is carried whole by this rigid motion with the faces round it, which move alike but
   // are remade rather than carried: its edges go with it where they lie on the face beyond.
   bool carriesEdges = false;
+  // A blend that rolls on an under carried on past the border of its surface, as the file might
+  // have gone on with it.
+  bool rollsPastItsUnders = false;
 };
 
 using Placements = std::map<Id, Placement>;

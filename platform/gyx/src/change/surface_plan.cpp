@@ -282,12 +282,16 @@ Transform SurfacePlan::CarryFor(const Recipe& recipe, Moment& moment) {
 
 Placement SurfacePlan::CookDependent(const Recipe& recipe, Moment& moment) {
   const Transform carry = CarryFor(recipe, moment);
+  bool carriedOn = false;
   const OrientedSurface shape = recipe.change->As<GYX_FACE_change_offset_s>()
                                     ? OffsetFromReference(recipe, moment)
-                                : recipe.corners.empty() ? BlendOrChamfer(recipe, carry, moment)
-                                                         : VertexChamfer(recipe, carry, moment);
+                                : recipe.corners.empty()
+                                    ? BlendOrChamfer(recipe, carry, moment, carriedOn)
+                                    : VertexChamfer(recipe, carry, moment);
   const OrientedSurface carried{recipe.old.surface.Transformed(carry), recipe.old.sense};
-  if (!shape.surface.IsAnalytic() || !shape.Matches(carried, kSameSurface)) return {shape, carry};
+  if (carriedOn || !shape.surface.IsAnalytic() || !shape.Matches(carried, kSameSurface)) {
+    return {.shape = shape, .carry = carry, .rollsPastItsUnders = carriedOn};
+  }
   const bool isRigid = std::ranges::all_of(recipe.unders, [&](Tag under) {
     return Place(under, moment).rigid && Place(under, moment).carry == carry;
   });
@@ -305,7 +309,7 @@ OrientedSurface SurfacePlan::OffsetFromReference(const Recipe& recipe, Moment& m
 }
 
 OrientedSurface SurfacePlan::BlendOrChamfer(const Recipe& recipe, const Transform& carry,
-                                            Moment& moment) {
+                                            Moment& moment, bool& carriedOn) {
   const bool isBlend = recipe.parameterType == GYX_parameter_none_c;
   const std::optional<Tube> tube = isBlend ? TubeOf(recipe.old.surface) : std::nullopt;
   const Vec3 centre = tube ? tube->CentreNear(recipe.anchor) : recipe.anchor;
@@ -323,7 +327,7 @@ OrientedSurface SurfacePlan::BlendOrChamfer(const Recipe& recipe, const Transfor
   site.region = recipe.bounds.Inflated(recipe.bounds.Diagonal() / 2 + travel);
   if (isBlend) {
     return BlendSurface(unders, std::lerp(recipe.parameters[0], recipe.parameters[1], moment.time),
-                        site);
+                        site, &carriedOn);
   }
   return ChamferSurface(unders[0], unders[1], recipe.parameterType,
                         {recipe.parameters[0], recipe.parameters[1]}, site);

@@ -73,7 +73,8 @@ class SurfacePlan {
   Transform CarryFor(const Recipe& recipe, Moment& moment);
   Placement CookDependent(const Recipe& recipe, Moment& moment);
   OrientedSurface OffsetFromReference(const Recipe& recipe, Moment& moment);
-  OrientedSurface BlendOrChamfer(const Recipe& recipe, const Transform& carry, Moment& moment);
+  OrientedSurface BlendOrChamfer(const Recipe& recipe, const Transform& carry, Moment& moment,
+                                 bool& carriedOn);
   OrientedSurface VertexChamfer(const Recipe& recipe, const Transform& carry, Moment& moment);
 
   std::map<Tag, Recipe> recipes_;
