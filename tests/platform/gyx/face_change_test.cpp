@@ -2184,14 +2184,17 @@ TEST_P(FaceChangeTest, GivesUpWithinOneBoundWhereTheFirstWayCannotTakeAStep) {
   EXPECT_NEAR(BodyVolume(body), 240000, 1e-6);
 }
 
-// A plate that rises along x at a slope of a half, 2.2 thick, its top and bottom written as
+// A plate that rises along x at a slope of a half, 0.05 thick, its top and bottom written as
 // bicubics of 60 spans that wave half a unit up and down as the sine of 3x, in step. A change that
 // moves an edge of either has the two compared whole: they run side by side over their length, so
-// that their boxes overlap and nothing quick shows them apart. Left to run to its end, the check
-// of a side dragged by 0.1 evaluates nearly four million points, where the follow evaluates some
-// tens of thousands. Held to the check's bound, the drag is given up there, and the plate is as it
-// was.
+// that their boxes overlap and nothing quick shows them apart. Their parts are parted along their
+// normals only once cut far flatter than the gap, more of them than that proof may take, so the
+// check falls back on measuring points of one to the other; left to run to its end, the check of a
+// side dragged by 0.1 evaluates more points than its bound, where the follow evaluates some tens of
+// thousands. Held to the check's bound, the drag is given up there, and the plate is as it was.
+// A plate 2.2 thick is shown apart by the nets of its parts well within the bound.
 TEST_P(FaceChangeTest, GivesUpACheckOfFreeFormFacesSideBySideAtItsBound) {
+  constexpr double kThickness = 0.05, kBottom = -0.6;
   const SLB_tag plate = MakeProfiledBar({{0, 0}, {100, 50}, {100, 51}, {0, 1}}, 60);
   const auto wave = [](double level) {
     constexpr int kSpans = 60;
@@ -2206,7 +2209,8 @@ TEST_P(FaceChangeTest, GivesUpACheckOfFreeFormFacesSideBySideAtItsBound) {
     return Surface(wave);
   };
   Editor editor;
-  const SLB_tag top = editor.MakeGeometry(wave(1.6)), bottom = editor.MakeGeometry(wave(-0.6));
+  const SLB_tag top = editor.MakeGeometry(wave(kBottom + kThickness));
+  const SLB_tag bottom = editor.MakeGeometry(wave(kBottom));
   editor.Commit();
   // Built without the check between them, which is what is tried here.
   const GYX_FACE_change_o_s unchecked{.check_clash = GYX_check_clash_no_c};
@@ -2220,8 +2224,11 @@ TEST_P(FaceChangeTest, GivesUpACheckOfFreeFormFacesSideBySideAtItsBound) {
   ASSERT_TRUE(IsValidBody(body));
   ASSERT_EQ(BodyFaces(body).size(), 6u);
 
+  // Halfway up the side at y = 0, straight over the bottom.
+  const Vec3 under = wave(kBottom).Project({50, 0, 25}).position;
+  const Vec3 side{under.x, 0, under.z + kThickness / 2};
   const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
-  EXPECT_EQ(Change({{Face({50, 0, 25.5}), Move({0, -0.1, 0})}}), GYX_ERROR_search_bound_c);
+  EXPECT_EQ(Change({{Face(side), Move({0, -0.1, 0})}}), GYX_ERROR_search_bound_c);
   EXPECT_LT(SplineSurfacePointsEvaluated() - evaluated,
             gyx::CheckWork::kMaxSplinePoints + gyx::FollowWork::kMaxSplinePoints);
   EXPECT_TRUE(IsRefused(GYX_ERROR_search_bound_c));

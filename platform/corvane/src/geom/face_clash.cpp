@@ -142,6 +142,16 @@ bool MeetOnlyAlongTheirEdge(const TrimmedFace& a, const TrimmedFace& b, const Bo
                        region);
 }
 
+// Whether two faces that share nothing of their boundaries keep apart within the region. Two
+// free-form faces are first parted by the nets of their parts, which hug a face the closer along
+// its normal the smaller the part: where they are two sides of a thin wall, one a small gap over
+// the other, that takes far fewer parts than measuring points of one to the other does.
+bool KeepApart(const TrimmedFace& a, const TrimmedFace& b, const Box3& region) {
+  return StayApart(a.GetSurface(), a.ParameterBox(), b.GetSurface(), b.ParameterBox(), kSharedReach,
+                   region) ||
+         StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach, region);
+}
+
 // Empty where they do not overlap.
 Box3 CommonPart(const Box3& a, const Box3& b) {
   Box3 common;
@@ -298,9 +308,7 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
   // way.
   if (!closed) {
     const Box3 region = CommonPart(a.Bounds(), b.Bounds()).Inflated(kSharedReach);
-    if (ShareBoundary(a, b)
-            ? MeetOnlyAlongTheirEdge(a, b, region)
-            : StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach, region)) {
+    if (ShareBoundary(a, b) ? MeetOnlyAlongTheirEdge(a, b, region) : KeepApart(a, b, region)) {
       return std::nullopt;
     }
   }

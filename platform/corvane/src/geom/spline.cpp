@@ -445,6 +445,106 @@ BCurve IsoSpline(const BSurface& surface, int fixed, double value) {
   return curve;
 }
 
+namespace {
+
+// The polar form of the piece of degree `degree` that `points` shape, whose knots start at
+// `knots`, taken at `lows` arguments `low` and the rest `high`: the control point of the piece's
+// part between the two that weighs most at `high` the fewer the lows. Both must lie within the
+// piece, so that every step is between two points and a positive weight stays positive.
+Weighted PolarPoint(Piece points, const double* knots, int degree, int lows, double low,
+                    double high) {
+  for (int round = 1; round <= degree; ++round) {
+    const double t = round <= lows ? low : high;
+    for (int j = degree; j >= round; --j) {
+      const double share = (t - knots[j]) / (knots[j + degree + 1 - round] - knots[j]);
+      points[j] = Combine(1 - share, points[j - 1], share, points[j]);
+    }
+  }
+  return points[degree];
+}
+
+// The pieces of one direction that the interval touches, by the knots that start them, and the
+// interval taken into the range. None if it runs across the seam of a periodic direction.
+struct PieceReach {
+  int first = 0;
+  int last = 0;
+  Interval within;
+};
+
+std::optional<PieceReach> PiecesOver(const KnotVector& direction, const Interval& interval) {
+  const Interval range = direction.Range();
+  const double middle = interval.Middle();
+  const double shift = direction.Reduce(middle, Side::kAbove) - middle;
+  Interval within{interval.low + shift, interval.high + shift};
+  const double slack = 1e-12 * std::max(1.0, range.Length());
+  if (within.low < range.low - slack || within.high > range.high + slack) {
+    if (direction.periodic) return std::nullopt;
+  }
+  within = {range.Clamp(within.low), range.Clamp(within.high)};
+  const int first = direction.PieceAt(within.low, Side::kAbove);
+  return PieceReach{first, std::max(first, direction.PieceAt(within.high, Side::kBelow)), within};
+}
+
+HullNet PointsOf(const BSurface& surface, int firstRow, int lastRow, int firstColumn,
+                 int lastColumn) {
+  HullNet net{lastRow - firstRow + 1, lastColumn - firstColumn + 1, {}};
+  net.points.reserve(net.rows * net.columns);
+  for (int i = firstRow; i <= lastRow; ++i) {
+    for (int j = firstColumn; j <= lastColumn; ++j) {
+      net.points.push_back(surface.points[i * surface.v.Count() + j]);
+    }
+  }
+  return net;
+}
+
+// The net of the part of one piece each way, from the polar form: first along u for each row of
+// the piece's points, then along v for each row of those.
+HullNet NetWithinPieces(const BSurface& surface, const PieceReach& inU, const PieceReach& inV) {
+  const int p = surface.u.degree, q = surface.v.degree, stride = surface.v.Count();
+  const double* uKnots = surface.u.knots.data() + inU.first - p;
+  const double* vKnots = surface.v.knots.data() + inV.first - q;
+  std::vector<Piece> alongU(p + 1);  // (i, j): point i of the part in u, of row j in v.
+  for (int j = 0; j <= q; ++j) {
+    Piece column;
+    for (int k = 0; k <= p; ++k) {
+      column[k] = WeightedPoint(surface, (inU.first - p + k) * stride + inV.first - q + j);
+    }
+    for (int i = 0; i <= p; ++i) {
+      alongU[i][j] = PolarPoint(column, uKnots, p, p - i, inU.within.low, inU.within.high);
+    }
+  }
+  HullNet net{p + 1, q + 1, {}};
+  net.points.reserve(net.rows * net.columns);
+  for (int i = 0; i <= p; ++i) {
+    for (int j = 0; j <= q; ++j) {
+      const Weighted point =
+          PolarPoint(alongU[i], vKnots, q, q - j, inV.within.low, inV.within.high);
+      net.points.push_back(point.Numerator() / point.w);
+    }
+  }
+  return net;
+}
+
+}  // namespace
+
+HullNet HullNetOver(const BSurface& surface, const UVBox& box) {
+  if (std::ranges::any_of(surface.weights, [](double w) { return !(w > 0); })) return {};
+  const KnotVector u(surface.u), v(surface.v);
+  const std::optional<PieceReach> inU = PiecesOver(u, box.u), inV = PiecesOver(v, box.v);
+  const std::array<bool, 2> across = {!inU || inU->first != inU->last,
+                                      !inV || inV->first != inV->last};
+  HullNet net;
+  if (!inU || !inV) {
+    net = PointsOf(surface, 0, u.PointCount() - 1, 0, v.PointCount() - 1);
+  } else if (!across[0] && !across[1]) {
+    net = NetWithinPieces(surface, *inU, *inV);
+  } else {
+    net = PointsOf(surface, inU->first - u.degree, inU->last, inV->first - v.degree, inV->last);
+  }
+  net.acrossKnots = across;
+  return net;
+}
+
 BCurve InsertKnot(const BCurve& curve, double t) {
   const int piece = KnotVector(curve).PieceAt(t, Side::kAbove);
   BCurve refined = curve;

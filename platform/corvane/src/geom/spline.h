@@ -92,6 +92,23 @@ struct Surface::Chart {
   std::vector<UVBox> patchRanges;  // Their parameters.
 };
 
+// Control points in whose convex hull the part of a B-surface over a box lies, where no weight is
+// negative: `rows` along u of `columns` along v, point (i, j) at i * columns + j. Over a box within
+// one polynomial piece each way they are the part's own net, found from the polar form, which hugs
+// the part the closer the smaller the box; over a box that spans knots, those that shape the
+// pieces it touches, and over one that runs across a seam, all of them. Empty where a weight is
+// not positive.
+struct HullNet {
+  int rows = 0;
+  int columns = 0;
+  std::vector<Vec3> points;
+  // Whether the box runs across a knot or a seam along u, and along v.
+  std::array<bool, 2> acrossKnots{};
+
+  const Vec3& At(int i, int j) const { return points[i * columns + j]; }
+};
+HullNet HullNetOver(const BSurface& surface, const UVBox& box);
+
 // The curve along which parameter `fixed` has the given value.
 BCurve IsoSpline(const BSurface& surface, int fixed, double value);
 

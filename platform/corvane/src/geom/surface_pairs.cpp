@@ -6,6 +6,7 @@
 #include "corvane/geom/intersect.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
+#include "geom/spline.h"
 #include "geom/survey.h"
 
 namespace corvane {
@@ -191,7 +192,160 @@ void SplitCell(const Cell& cell, const Vec3& middle, const std::array<Vec3, 4>& 
     cells.push_back({{splitsU ? us[side] : cell.box.u, splitsV ? vs[side] : cell.box.v}, corners});
   }
 }
+
+// A part of a B-surface over a cell of its parameters, and what its net says of where it lies.
+struct NetCell {
+  UVBox box;
+  HullNet net;
+  Box3 bounds;
+  Vec3 normal;          // Unit, across the net from corner to corner; nought where that is lost.
+  UV lengths;           // Along u and v, across the net's corners.
+  int firstChild = -1;  // Its parts, once it has been split: `childCount` of them in a row.
+  int childCount = 0;
+};
+
+// Cells of one surface, each halved once and only when a pair first needs it.
+class NetTree {
+ public:
+  NetTree(const BSurface& surface, const UVBox& box) : surface_(surface) { Add(box); }
+
+  const NetCell& operator[](int i) const { return cells_[i]; }
+  // False where the cell is too small in parameters to split.
+  bool Split(int i);
+
+ private:
+  void Add(const UVBox& box);
+  // Where to cut the cell across parameter `along`: at the knot or seam nearest its middle, so
+  // that parts soon lie within one piece each way, else at the middle. None if it is too short.
+  std::optional<double> CutOf(const Interval& interval, int along) const;
+
+  const BSurface& surface_;
+  std::vector<NetCell> cells_;
+};
+
+void NetTree::Add(const UVBox& box) {
+  NetCell cell{box, HullNetOver(surface_, box), {}, {}, {}};
+  // A net costs about what a point of the surface does, and a bound on a search's work must hold
+  // this part of it too.
+  CountSplineSurfacePointsTakenAgain(1);
+  const HullNet& net = cell.net;
+  for (const Vec3& point : net.points) cell.bounds.Add(point);
+  if (!net.points.empty()) {
+    const int rows = net.rows - 1, columns = net.columns - 1;
+    const Vec3 across =
+        Cross(net.At(rows, columns) - net.At(0, 0), net.At(0, columns) - net.At(rows, 0));
+    const double length = Length(across);
+    cell.normal = length > 0 && std::isfinite(length) ? across / length : Vec3{};
+    cell.lengths = {Distance(net.At(0, 0), net.At(rows, 0)) +
+                        Distance(net.At(0, columns), net.At(rows, columns)),
+                    Distance(net.At(0, 0), net.At(0, columns)) +
+                        Distance(net.At(rows, 0), net.At(rows, columns))};
+  }
+  cells_.push_back(std::move(cell));
+}
+
+std::optional<double> NetTree::CutOf(const Interval& interval, int along) const {
+  const KnotVector direction(along == 0 ? surface_.u : surface_.v);
+  const double least = 1e-9 * std::max(1.0, direction.Range().Length());
+  if (!(interval.Length() > 2 * least)) return std::nullopt;
+  const double middle = interval.Middle();
+  const double shift = direction.Reduce(middle, Side::kAbove) - middle;
+  const double period = direction.Period();
+  std::optional<double> nearest;
+  for (double knot : direction.Breaks()) {
+    for (double turn : {-period, 0.0, period}) {
+      const double cut = knot + turn - shift;
+      const bool inside = cut > interval.low + least && cut < interval.high - least;
+      if (inside && (!nearest || std::abs(cut - middle) < std::abs(*nearest - middle))) {
+        nearest = cut;
+      }
+    }
+  }
+  return nearest.value_or(middle);
+}
+
+bool NetTree::Split(int i) {
+  // Both ways, unless the part is much longer one way than the other.
+  constexpr double kLong = 2;
+  const UVBox box = cells_[i].box;
+  const UV lengths = cells_[i].lengths;
+  const std::array<bool, 2> acrossKnots = cells_[i].net.acrossKnots;
+  std::optional<double> cutU = CutOf(box.u, 0), cutV = CutOf(box.v, 1);
+  // A net across knots is not the part's own, and its corners say nothing of the part's shape:
+  // such a cell is cut at its knots first.
+  if (acrossKnots[0] || acrossKnots[1]) {
+    if (!acrossKnots[0]) cutU.reset();
+    if (!acrossKnots[1]) cutV.reset();
+  } else if (cutU && cutV) {
+    if (lengths.v > kLong * lengths.u) cutU.reset();
+    if (lengths.u > kLong * lengths.v) cutV.reset();
+  }
+  if (!cutU && !cutV) return false;
+  std::vector<Interval> us{box.u}, vs{box.v};
+  if (cutU) us = {{box.u.low, *cutU}, {*cutU, box.u.high}};
+  if (cutV) vs = {{box.v.low, *cutV}, {*cutV, box.v.high}};
+  const int first = static_cast<int>(cells_.size());
+  for (const Interval& u : us) {
+    for (const Interval& v : vs) Add({u, v});
+  }
+  cells_[i].firstChild = first;
+  cells_[i].childCount = static_cast<int>(cells_.size()) - first;
+  return true;
+}
+
+Interval ExtentAlong(const HullNet& net, const Vec3& axis) {
+  Interval extent = Interval::Empty();
+  for (const Vec3& point : net.points) extent.Add(Dot(point, axis));
+  return extent;
+}
+
+// Whether a plane parts the nets with more than `margin` to spare: one across the axes, or one
+// along the normal of either.
+bool AreParted(const NetCell& a, const NetCell& b, double margin) {
+  if (!a.bounds.Inflated(margin).Overlaps(b.bounds)) return true;
+  for (const Vec3& axis : {a.normal, b.normal}) {
+    if (axis == Vec3{}) continue;
+    const Interval first = ExtentAlong(a.net, axis), second = ExtentAlong(b.net, axis);
+    if (first.high + margin < second.low || second.high + margin < first.low) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool StayApart(const Surface& a, const UVBox& boxA, const Surface& b, const UVBox& boxB,
+               double margin, const Box3& region) {
+  constexpr int kMaxPairs = 16384;
+  const BSurface* first = a.As<BSurface>();
+  const BSurface* second = b.As<BSurface>();
+  if (!first || !second) return false;
+  for (const UVBox& box : {boxA, boxB}) {
+    if (!std::isfinite(box.u.Length()) || !std::isfinite(box.v.Length())) return false;
+  }
+  NetTree treeA(*first, boxA), treeB(*second, boxB);
+  std::vector<std::pair<int, int>> pairs{{0, 0}};
+  for (int looked = 0; !pairs.empty(); ++looked) {
+    if (looked == kMaxPairs) return false;
+    const auto [i, j] = pairs.back();
+    pairs.pop_back();
+    const NetCell &cellA = treeA[i], &cellB = treeB[j];
+    if (cellA.net.points.empty() || cellB.net.points.empty()) return false;
+    if (!cellA.bounds.Overlaps(region) || !cellB.bounds.Overlaps(region)) continue;
+    if (AreParted(cellA, cellB, margin)) continue;
+    // Parts that are both within the margin and not parted are taken to meet.
+    const double sizeA = cellA.bounds.Diagonal(), sizeB = cellB.bounds.Diagonal();
+    if (!(std::max(sizeA, sizeB) > margin)) return false;
+    const bool splitsA = sizeA >= sizeB;
+    NetTree& tree = splitsA ? treeA : treeB;
+    const int parent = splitsA ? i : j;
+    if (tree[parent].firstChild < 0 && !tree.Split(parent)) return false;
+    const NetCell& split = tree[parent];
+    for (int child = split.firstChild; child < split.firstChild + split.childCount; ++child) {
+      pairs.push_back(splitsA ? std::pair{child, j} : std::pair{i, child});
+    }
+  }
+  return true;
+}
 
 bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin,
                 const Box3& region) {

@@ -550,6 +550,52 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
   EXPECT_GT(ClosestApproach(dome, lid).distance, 0.49);
 }
 
+// A wavy bicubic skin of 9 by 9 pieces, 33 long each way and 4 deep.
+BSurface WavySkin() {
+  constexpr int kPoints = 12;
+  BSurface::Direction cubic{3, {0, 0, 0, 0}};
+  for (int k = 1; k <= kPoints - 4; ++k) cubic.knots.push_back(k);
+  for (int k = 0; k < 4; ++k) cubic.knots.push_back(kPoints - 3);
+  BSurface skin{cubic, cubic};
+  for (int i = 0; i < kPoints; ++i) {
+    for (int j = 0; j < kPoints; ++j) {
+      skin.points.push_back({3.0 * i, 3.0 * j, 2 * std::sin(0.9 * i) * std::cos(0.7 * j)});
+    }
+  }
+  return skin;
+}
+
+// The two sides of a thin free-form shell, one skin a small gap over the other: the work of showing
+// that they keep apart must not grow as the gap narrows, as it does where points of one are
+// measured to the other until the cells round them are smaller than the gap. Where one control
+// point of the upper skin is pulled down through the lower, the two cross in a loop inside both,
+// and that is still found. Each pair is tried as it is and turned and moved.
+TEST(FaceClash, TwoFreeFormSkinsASmallGapApartAreShownApartWithLittleWork) {
+  constexpr double kGap = 0.3;
+  constexpr std::uint64_t kFewPoints = 30000;
+  BSurface lower = WavySkin(), upper = lower;
+  for (Vec3& point : upper.points) point.z += kGap;
+  BSurface pierced = upper;
+  pierced.points[5 * 12 + 6].z -= 3;
+  const UVBox whole{{0, 9}, {0, 9}};
+  for (const Transform& motion : {Transform(), SkewMotion()}) {
+    const auto skin = [&](const BSurface& surface) {
+      return TrimmedFace::Patch(Surface(surface).Transformed(motion), whole);
+    };
+    const TrimmedFace bottom = skin(lower), top = skin(upper), through = skin(pierced);
+    // What each surface learns of itself on its first search is learnt before counting.
+    for (const TrimmedFace* face : {&bottom, &top, &through}) {
+      static_cast<void>(face->GetSurface().Project({}));
+    }
+    const std::uint64_t start = SplineSurfacePointsEvaluated();
+    EXPECT_FALSE(FindClash(bottom, top, ClashSearch::kSlow));
+    EXPECT_FALSE(FindClash(top, bottom));
+    EXPECT_LT(SplineSurfacePointsEvaluated() - start, kFewPoints);
+    EXPECT_TRUE(FindClash(bottom, through));
+    EXPECT_TRUE(FindClash(through, bottom, ClashSearch::kSlow));
+  }
+}
+
 // The quick part of the search finds edges through faces and analytic intersections, the slow part
 // free-form intersections that close up inside both faces; together they find what the whole does.
 TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {
