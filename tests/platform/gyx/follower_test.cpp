@@ -12,6 +12,8 @@
 #include "change/step_faces.h"
 #include "change/surface_plan.h"
 #include "change/vertex_split.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
 #include "corvane/geom/work.h"
 #include "corvane/model.h"
 #include "draft/check.h"
@@ -246,6 +248,45 @@ TEST_F(FollowerTest, GivesUpOnCornersThatAChangeCarriesOffTheBorderOfAnExtension
   gyx::FollowWork work;
   EXPECT_TRUE(FollowsSoundlyOrRefuses(FaceAt(body, {100, 30, 20}), 1, &work,
                                       [&](gyx::Id face) { return face == extended; }));
+  EXPECT_GT(work.solves, 0);
+  EXPECT_LE(work.solves, 10);
+}
+
+// A block 10 x 10 x 8 mm with a square hole down through it, the hole's corner at (3, 3) rounded
+// to 1 mm, and the top cut by a plane that rises at 0.3 rad towards that corner, 5 mm up over the
+// middle. The round is written as a spline that ends 0.04 mm above the highest point of its edge
+// on the top, as files write the corners of holes: halfway round the round. Raised by 0.1 mm, the
+// top carries that edge up the spline to its border a little over a third of the way, and from
+// there on the edge is lost, while its ends, 0.09 mm lower on the sides of the hole, are still
+// found: nothing shrinks, crowds or meets. The follow is refused at once, as a way that carries
+// the spline on past its border is to be tried next, and not after closing in on the border down
+// to the last instant, which takes over sixty solves.
+TEST_F(FollowerTest, GivesUpOnAnEdgeThatAChangeCarriesOffTheBorderOfASpline) {
+  constexpr double mm = 1e-3, kPast = 0.04 * mm, kRise = -0.3;
+  SLB_tag body = CutPocket(MakeBlock(10 * mm, 10 * mm, 8 * mm), {3 * mm, 3 * mm, -1 * mm},
+                           {7 * mm, 7 * mm, 9 * mm});
+  BlendEdgesAt(body, {{3 * mm, 3 * mm, 2 * mm}}, 1 * mm);
+  SLB_tag roof = MakeBlock(30 * mm, 30 * mm, 10 * mm, {-10 * mm, -10 * mm, 5 * mm});
+  TurnBody(roof, {5 * mm, 5 * mm, 5 * mm}, {1, -1, 0}, kRise);
+  body = SubtractBody(body, roof);
+  const double inset = (1 - std::sqrt(0.5)) * mm;
+  const SLB_tag round = FaceAt(body, {3 * mm + inset, 3 * mm + inset, 2 * mm});
+  ASSERT_NE(round, SLB_null_tag);
+  ASSERT_NE(corvane::SurfaceOf(round).As<corvane::Cylinder>(), nullptr);
+  {
+    corvane::UVBox window = corvane::ShapeOfFace(round).ParameterBox();
+    window.v = {window.v.low - kPast, window.v.high + kPast};
+    corvane::Editor editor;
+    editor.SetSurface(round, corvane::Approximate(corvane::SurfaceOf(round), window, 1e-9),
+                      corvane::GetFace(round).sense);
+    editor.Commit();
+  }
+  const SLB_tag top =
+      FaceAt(body, {1 * mm, 1 * mm, 5 * mm - std::tan(kRise) * 8 * mm / std::sqrt(2.0)});
+  ASSERT_NE(top, SLB_null_tag);
+
+  gyx::FollowWork work;
+  EXPECT_TRUE(FollowsSoundlyOrRefuses(top, 0.1 * mm, &work));
   EXPECT_GT(work.solves, 0);
   EXPECT_LE(work.solves, 10);
 }

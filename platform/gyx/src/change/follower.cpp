@@ -468,7 +468,8 @@ class Follower {
     std::optional<double> nearest;  // The nearest opening, once vertices crowd and nothing else.
     const double start = time_, reach = beyond.time - time_;
     for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
-      if (IsLostFromTheStart(beyond) || IsLostOffABorder(beyond)) break;
+      if (IsLostFromTheStart(beyond) || IsLostOffABorder(beyond) || AreEdgesLostOffABorder(beyond))
+        break;
       if (TakeAsGoneFromTheStart(beyond)) return kGrazingShare;
       if (beyond.time - time_ <= kNearestLoss * reach && IsLostAlone(beyond)) break;
       if (OnlyCrowds(beyond.solution)) {
@@ -647,6 +648,77 @@ class Follower {
                                                                    : placed->second.shape.surface;
         return LeavesAcrossABorder(surface, onward);
       });
+    });
+  }
+
+  // Whether each edge that the solver could not find, with nothing else unsettled, has lost it
+  // because the crossing of its faces has run off a free-form surface across a border, as the
+  // face on it grows out towards that border, which lies nearer the edge than the face's other
+  // edges: the surface ends short of where the change takes the face across, as a corner round
+  // that a file writes only a little taller than its face. From some moment on the edge is not
+  // there, but nothing vanishes or meets on the way: no moment of change lies between to close in
+  // on, and halving on towards it only spends the bound that a way of carrying the surface on
+  // would need. An edge that moves in across its face may run into the face's other edges first,
+  // as a hole that moves out through a side does.
+  bool AreEdgesLostOffABorder(const Probe& beyond) const {
+    const Solution& solution = beyond.solution;
+    if (solution.lostEdges.empty() || !solution.crowded.empty() || !solution.torn.empty() ||
+        !solution.lostVertices.empty() ||
+        std::ranges::any_of(solution.measures, &Measure::HasVanished)) {
+      return false;
+    }
+    return std::ranges::all_of(solution.lostEdges,
+                               [&](Id edge) { return RunsOffABorder(edge, beyond); });
+  }
+
+  // Whether the edge, moved across onto the one face as `beyond` places it, would lie past a
+  // border of the other face's free-form surface somewhere between its ends, where it moves out of
+  // that face and the border is nearer it as it stands than any other edge of the face.
+  bool RunsOffABorder(Id id, const Probe& beyond) const {
+    constexpr double kSamples[] = {0.25, 0.5, 0.75};
+    const DraftEdge& edge = draft_.Edge(id);
+    if (edge.lineage.dead || edge.IsLaminar() || !edge.arc.curve) return false;
+    const auto surfaceOf = [&](Id face) -> const Surface& {
+      const auto placed = beyond.placements.find(face);
+      return placed == beyond.placements.end() ? draft_.Face(face).shape.surface
+                                               : placed->second.shape.surface;
+    };
+    for (const auto& [face, across] :
+         {std::pair{edge.Left(), edge.Right()}, std::pair{edge.Right(), edge.Left()}}) {
+      const Surface& surface = surfaceOf(face);
+      if (surface.IsAnalytic()) continue;
+      for (const double fraction : kSamples) {
+        const Vec3 from = edge.arc.At(fraction);
+        const Vec3 point = surfaceOf(across).Project(from).position;
+        if (!LeavesAcrossABorder(surface, point)) continue;
+        const double reach = Distance(from, surface.Project(point).position);
+        if (MovesOutOf(face, id, fraction, point) && IsFartherFromOtherEdges(face, id, from, reach))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether the point of the edge at the fraction, carried to `point`, leaves the face rather than
+  // crossing it: the face lies to the left of its loop, seen from outside.
+  bool MovesOutOf(Id face, Id id, double fraction, const Vec3& point) const {
+    const DraftEdge& edge = draft_.Edge(id);
+    const Vec3 from = edge.arc.At(fraction);
+    for (const bool positive : {true, false}) {
+      const Fin fin{id, positive};
+      if (draft_.FaceOf(fin) != face) continue;
+      const Vec3 ahead = (positive == edge.sense ? 1 : -1) *
+                         edge.arc.curve.Tangent(edge.arc.range.At(fraction));
+      return Determinant(NormalOf(draft_.Face(face).shape, from), ahead, point - from) < 0;
+    }
+    return false;
+  }
+
+  // Whether every edge of the face but `edge` lies farther than `reach` from the point.
+  bool IsFartherFromOtherEdges(Id face, Id edge, const Vec3& point, double reach) const {
+    return std::ranges::none_of(draft_.FinsOfFace(face), [&](Fin fin) {
+      const Arc& arc = draft_.Edge(fin.edge).arc;
+      return fin.edge != edge && arc.curve && arc.Project(point).distance <= reach;
     });
   }
 
