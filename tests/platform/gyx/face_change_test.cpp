@@ -864,6 +864,40 @@ TEST_P(FaceChangeTest, BendsAFreeFormNeighbourThatAChangeWouldPartFromItsFace) {
   }
 }
 
+// The same bar without a miss, its round written as the rational quadratic of its arc, three rows
+// across the round and two along the bar, as files write rounds: too few rows for the border at
+// the top to bend while the one at the side stays. They are cut finer for the bend, and the round
+// bends as the fitted one does.
+TEST_P(FaceChangeTest, BendsAFreeFormNeighbourWrittenWithTooFewRowsToBendAsItIs) {
+  CornerStrip bar = CornerStripBar(32, 50, 0);
+  const SLB_tag round = FaceAt(bar.built, ToRecord(bar.inside));
+  ASSERT_NE(round, SLB_null_tag);
+  {
+    // The arc turns as the bar's outline does; its tangents meet at `corner`.
+    const Vec3 start{bar.start.x, bar.start.y, 0}, end{bar.end.x, bar.end.y, 0};
+    const double turn = 2 * (kPi - std::atan2(40 - start.y, end.x - 60));
+    const Vec3 middle = 0.5 * (start + end), outwards = Unit(bar.inside - Vec3{0, 0, 10} - middle);
+    const Vec3 corner = middle + 0.5 * Distance(start, end) * std::tan(turn / 2) * outwards;
+    BSurface arc{.u = {2, {0, 0, 0, 1, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
+    for (const auto& [point, weight] :
+         {std::pair{start, 1.0}, std::pair{corner, std::cos(turn / 2)}, std::pair{end, 1.0}}) {
+      for (const double z : {-1.0, 21.0}) {
+        arc.points.push_back(point + Vec3{0, 0, z});
+        arc.weights.push_back(weight);
+      }
+    }
+    const Surface surface(arc);
+    ASSERT_LT(std::abs(surface.SignedDistance(bar.inside)), 1e-9);
+    const bool agrees =
+        Dot(surface.Project(bar.inside).normal, SurfaceOf(round).Project(bar.inside).normal) > 0;
+    Editor editor;
+    editor.SetSurface(round, surface, GetFace(round).sense == agrees);
+    editor.Commit();
+  }
+  ASSERT_NO_FATAL_FAILURE(UseCornerStrip(bar));
+  ASSERT_NO_FATAL_FAILURE(ExpectBentStrip(RaiseTop(bar), bar, 100 + 1e-3, 120));
+}
+
 // A bar whose top runs on, at a crease of a few degrees, into a free-form strip half a unit wide,
 // which turns down to the side at a wide angle, as the outlines of lettering are written. Raised by
 // 0.1, the top would meet the strip from 0.7 to 4 units along it, past its far edge: the strip

@@ -99,6 +99,23 @@ BSurface WithKnots(const BSurface& spline, bool alongU, const std::vector<double
   return refined;
 }
 
+// The same surface with each span of its rows halved until there are enough rows for the far
+// border to stay while the near one moves: a quarter round is often written with three rows of a
+// quadratic, and a ruled direction with two.
+BSurface WithRowsToBend(BSurface spline, bool alongU) {
+  while ((alongU ? spline.u : spline.v).Count() < kFewestRows) {
+    const BSurface::Direction& rows = alongU ? spline.u : spline.v;
+    std::vector<double> middles;
+    for (int i = rows.degree; i < rows.Count(); ++i) {
+      if (rows.knots[i] < rows.knots[i + 1])
+        middles.push_back((rows.knots[i] + rows.knots[i + 1]) / 2);
+    }
+    if (middles.empty()) break;
+    spline = WithKnots(spline, alongU, middles);
+  }
+  return spline;
+}
+
 // Where the neighbour has a corner off the border short of the far border, the rows are cut finer
 // up to the first such corner, at `clear`, so that the bend dies out before it: what the neighbour
 // meets there stays as it is. Answers how many rows from the border move.
@@ -353,7 +370,7 @@ std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const Draf
   std::optional<Border> along;
   for (const bool alongU : {true, false}) {
     const BSurface::Direction& rows = alongU ? spline->u : spline->v;
-    if (rows.periodic || rows.Count() < kFewestRows) continue;
+    if (rows.periodic) continue;
     for (const bool atLow : {true, false}) {
       if (!IsClampedAt(rows, atLow) || !RunsAlong(surface, *spline, edge, {alongU, atLow})) {
         continue;
@@ -412,7 +429,8 @@ void Bends::Bend(Placements& placements) const {
 }
 
 std::optional<BSurface> Bends::Bent(const Site& site, const Transform& motion) {
-  BSurface spline = *site.shape.surface.As<BSurface>();
+  BSurface spline = WithRowsToBend(*site.shape.surface.As<BSurface>(), site.alongU);
+  if ((site.alongU ? spline.u : spline.v).Count() < kFewestRows) return std::nullopt;
   // A bent surface is no longer what its maker said it was.
   spline.notes = {};
   const int moving = RefineBefore(spline, site.alongU, site.atLow, site.clear);
