@@ -42,6 +42,13 @@ constexpr double kStepAfterKick = 1.0 / 8;
 constexpr size_t kUsualRowCount = 3;
 constexpr size_t kUsualTermCount = 12;
 
+// Rows hold to within tolerance, so a turn small enough passes for none. Far out from the model,
+// a turn that small still moves a face a long way: constraints that only tolerance lets agree, as
+// if they were over-defined, can then all be met by going far. Such a solution is none. A body may
+// go this many times the model's size, and the drive's own length, out of the box where the
+// geometry of the region began.
+constexpr double kFarthestGoing = 16;
+
 constexpr double kFollowerWeight = 1e-3;
 constexpr int kMaxPolishingSteps = 25;
 constexpr int kMaxApproachHalvings = 3;
@@ -72,6 +79,19 @@ Continuation::Continuation(System& system, const Region& region,
   for (int column = 0; column < region.columns.size(); ++column) {
     const bool follows = system.bodies[region.columns.BodyOf(column)].kind == Body::Kind::kFollower;
     weights_.push_back(follows ? kFollowerWeight : 1);
+  }
+  bool first = true;
+  for (int index : region.bodies) {
+    const Body& body = system.bodies[index];
+    if (body.kind != Body::Kind::kGeometry) continue;
+    const Vec3& at = body.start.origin;
+    lowest_ = first ? at
+                    : Vec3(std::min(lowest_.x, at.x), std::min(lowest_.y, at.y),
+                           std::min(lowest_.z, at.z));
+    highest_ = first ? at
+                     : Vec3(std::max(highest_.x, at.x), std::max(highest_.y, at.y),
+                            std::max(highest_.z, at.z));
+    first = false;
   }
 }
 
@@ -327,7 +347,31 @@ std::vector<const Constraint*> Continuation::Violated() const {
 bool Continuation::Holds() {
   EvaluateRows(1, false);
   return Violated().empty() &&
-         std::ranges::all_of(region_.bodies, [&](int body) { return system_.IsInBounds(body); });
+         std::ranges::all_of(region_.bodies, [&](int body) { return system_.IsInBounds(body); }) &&
+         !HasRunOff();
+}
+
+bool Continuation::HasRunOff() {
+  Rows sources;
+  for (const Constraint* constraint : constraints_) {
+    if (constraint->IsSource()) system_.Evaluate(*constraint, 1, &region_.columns, sources);
+  }
+  const double margin = kFarthestGoing * (system_.size + sources.Largest(&Rows::Row::rate));
+  const auto outside = [&](double at, double low, double high) {
+    return at < low - margin || at > high + margin;
+  };
+  return std::ranges::any_of(region_.bodies, [&](int index) {
+    const Body& body = system_.bodies[index];
+    if (body.kind != Body::Kind::kGeometry) return false;
+    const Vec3 at = body.start.origin + ShiftOf(body);
+    if (outside(at.x, lowest_.x, highest_.x) || outside(at.y, lowest_.y, highest_.y) ||
+        outside(at.z, lowest_.z, highest_.z)) {
+      return true;
+    }
+    return std::ranges::any_of(std::array{0, 1}, [&](int i) {
+      return std::abs(body.now.sizes[i] - body.start.sizes[i]) * body.sizeScales[i] > margin;
+    });
+  });
 }
 
 // ---- Moving along the solutions ----

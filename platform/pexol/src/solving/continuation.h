@@ -64,7 +64,7 @@ class Continuation {
   // The same, towards the start model. It has an effect only if the solve had freedom to spare.
   void TakeBackNeedlessMotion();
 
-  // Whether every constraint holds at its goal.
+  // Whether every constraint holds at its goal, and the bodies are within reach of the model.
   bool Holds();
 
   void Rewind();
@@ -87,6 +87,7 @@ class Continuation {
   bool HasBasisConverged() const;
   bool IsBasisWithinTolerance() const;
   std::vector<const Constraint*> Violated() const;
+  bool HasRunOff();
 
   double LargestTurn(const std::vector<double>& step) const;
   void Advance(const std::vector<double>& step, double scale);
@@ -100,6 +101,7 @@ class Continuation {
   Interrupt& interrupt_;
   std::vector<double> weights_;  // Of each column, in a least step.
   bool consistentThroughout_;    // Whether all rows can be expected to hold on the way, too.
+  Vec3 lowest_, highest_;        // The box of where the geometry of the region starts.
 
   Rows rows_;
   std::vector<char> basis_;

@@ -26,18 +26,6 @@ Frame RotationOf(const Body& body) {
   return rotation;
 }
 
-// How far the origin has gone, with its slide along the shape taken out. A cone keeps its radius
-// at the origin by going along its axis.
-Vec3 ShiftOf(const Body& body) {
-  const Shape &start = body.start, &now = body.now;
-  const Vec3 shift = now.origin - start.origin;
-  if (now.type == GType::kCone) {
-    return shift - now.z * ((now.radius() - start.radius()) / std::tan(now.halfAngle()));
-  }
-  if (now.type == GType::kPlane) return now.z * Dot(shift, now.z);
-  return CoreOf(now.type) == Core::kAxis ? Across(shift, now.z) : shift;
-}
-
 double Cleaned(double number, double noise) { return std::abs(number) > noise ? number : 0; }
 
 Change Describe(const Body& body, double roundingError) {

@@ -246,6 +246,16 @@ void System::StepsTowards(int index, const Shape& goal, double* steps) const {
   ForEachFreedom(body.freedoms, [&](int freedom, int place) { steps[place] = all[freedom]; });
 }
 
+Vec3 ShiftOf(const Body& body) {
+  const Shape &start = body.start, &now = body.now;
+  const Vec3 shift = now.origin - start.origin;
+  if (now.type == GType::kCone) {
+    return shift - now.z * ((now.radius() - start.radius()) / std::tan(now.halfAngle()));
+  }
+  if (now.type == GType::kPlane) return now.z * Dot(shift, now.z);
+  return CoreOf(now.type) == Core::kAxis ? Across(shift, now.z) : shift;
+}
+
 bool System::IsInBounds(int index) const {
   const Body& body = bodies[index];
   return std::ranges::all_of(std::array{0, 1}, [&](int i) {

@@ -41,6 +41,10 @@ struct Body {
   static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 };
 
+// How far the origin of a body has gone, with its slide along its own shape taken out. A cone
+// keeps its radius at the origin by going along its axis.
+Vec3 ShiftOf(const Body& body);
+
 struct Element {
   int body = kNone;
   bool sound = true;
