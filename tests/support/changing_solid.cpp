@@ -67,7 +67,9 @@ std::string ChangingSolid::FaultOf() {
   if (BodyTypeOf(body_) != SLB_BODY_type_solid_c) return "not-solid";
   const SecondOpinion second = opinion_.Ask();
   if (!second.valid) return "open-cascade";
-  if (std::abs(second.volume / VolumeOfBody(body_) - 1) > kSecondOpinionTolerance) {
+  // Both from one apex, which stays near the faces of the body as first judged.
+  if (std::abs(second.volume / VolumeOfBody(body_, opinion_.Apex()) - 1) >
+      kSecondOpinionTolerance) {
     return "open-cascade-volume";
   }
   return {};

@@ -499,6 +499,76 @@ TEST_F(BodyCheck, OpenCascadesOpinionOfChangesIsItsOpinionOfTheWholeBody) {
   EXPECT_NEAR(undone.volume / plateOf(5), 1, 1e-9);
 }
 
+// A block whose three edges at its top back right corner each end `gap` short of it, along one of
+// the other two: the faces' loops close across each gap, and leave a small triangle open at the
+// corner, as a file whose vertices are loose may.
+Tag BlockWithALooseCorner(double side, double gap) {
+  Brep brep;
+  for (double z : {0.0, side}) {
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}}) {
+      brep.vertices.push_back({.position = {x, y, z}});
+    }
+  }
+  brep.vertices[6].tolerance = 2 * gap;
+  const auto straight = [&](int start, int end, const Vec3& shortOfEnd = {}) {
+    const Vec3 from = brep.vertices[start].position, to = brep.vertices[end].position + shortOfEnd;
+    return Brep::Edge{.arc = {Line{from, Unit(to - from)}, {0, Distance(from, to)}},
+                      .start = start,
+                      .end = end,
+                      .tolerance = shortOfEnd == Vec3{} ? 0 : 2 * gap};
+  };
+  // Numbered from 1 below, so that a sign can give the way each loop runs along the edge.
+  brep.edges = {straight(0, 1),
+                straight(1, 2),
+                straight(2, 3),
+                straight(3, 0),
+                straight(4, 5),
+                straight(5, 6, {0, 0, -gap}),
+                straight(7, 6, {0, -gap, 0}),
+                straight(7, 4),
+                straight(0, 4),
+                straight(1, 5),
+                straight(2, 6, {-gap, 0, 0}),
+                straight(3, 7)};
+  const auto face = [](const Vec3& origin, const Vec3& normal, std::initializer_list<int> edges) {
+    Brep::Loop loop;
+    for (int edge : edges) loop.uses.push_back({std::abs(edge) - 1, edge > 0});
+    return Brep::Face{.surface = Plane{Frame::About(origin, normal)}, .loops = {loop}};
+  };
+  brep.faces = {
+      face({}, -kZAxis, {-4, -3, -2, -1}),         face({0, 0, side}, kZAxis, {5, 6, -7, 8}),
+      face({}, -kYAxis, {1, 10, -5, -9}),          face({side, 0, 0}, kXAxis, {2, 11, -6, -10}),
+      face({0, side, 0}, kYAxis, {3, 12, 7, -11}), face({}, -kXAxis, {4, 9, -8, -12})};
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// Carrying a lump far away changes no volume, but it stretches the body's box. Open CASCADE's
+// measure of the block leaves the triangle at the loose corner open, and its cones rose from the
+// middle of the box: carried 400 along, the lump drew its opinion 6e-7 off the volume before,
+// and as far off ours, which closes the corner otherwise and moved by 3e-9. Both now rise from
+// where the first opinion placed its apex.
+TEST_F(BodyCheck, AnOpinionOfABodyLeftOpenAtACornerKeepsItsVolumeWhenALumpOfItGoesFar) {
+  constexpr double kSide = 10, kGap = 0.01, kFar = 400;
+  const Tag block = MakeBlock(5, 5, 5, {20, 0, 0});
+  const Tags lump = FacesOf(block);
+  const Tag body = Gather(BlockWithALooseCorner(kSide, kGap), block);
+  ASSERT_THAT(CheckBody(body), IsEmpty());
+  OpinionOfChanges opinion(body);
+  const SecondOpinion before = opinion.Ask();
+  ASSERT_TRUE(before.valid);
+  EXPECT_NEAR(VolumeOfBody(body, opinion.Apex()) / before.volume, 1, 1e-7);
+  Carry(lump, {kFar, 0, 0});
+  const SecondOpinion after = opinion.Ask();
+  ASSERT_TRUE(after.valid);
+  EXPECT_NEAR(after.volume / before.volume, 1, 1e-9);
+  EXPECT_NEAR(VolumeOfBody(body, opinion.Apex()) / after.volume, 1, 1e-7);
+}
+
 // The faces that an undone edit put back are taken with their shares of the opinion before it.
 TEST_F(BodyCheck, AnOpinionAfterAnUndoneEditTakesWhatItPutBackAsItWas) {
   const Tag plate = MakePlateWithPockets(3, 3);

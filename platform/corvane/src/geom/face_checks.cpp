@@ -298,8 +298,9 @@ Vec3 MiddleOf(std::span<const TrimmedFace> faces) {
 
 }  // namespace
 
-Moments VolumeOf(std::span<const TrimmedFace> faces) {
-  const Vec3 apex = MiddleOf(faces);
+Moments VolumeOf(std::span<const TrimmedFace> faces) { return VolumeOf(faces, MiddleOf(faces)); }
+
+Moments VolumeOf(std::span<const TrimmedFace> faces, const Vec3& apex) {
   Moments volume;
   for (const TrimmedFace& face : faces) {
     volume += face.Volume(apex);

@@ -209,6 +209,10 @@ Tags FacesNear(Tag body, const Box3& box) {
 
 double VolumeOfBody(Tag body) { return VolumeOf(ShapeOfBody(body)->faces).amount; }
 
+double VolumeOfBody(Tag body, const Vec3& apex) {
+  return VolumeOf(ShapeOfBody(body)->faces, apex).amount;
+}
+
 Containment Classify(const Vec3& point, Tag body) {
   const std::shared_ptr<const BodyShape> shape = ShapeOfBody(body);
   return Classify(point, shape->faces, shape->tree);

@@ -66,10 +66,10 @@
 #include <utility>
 
 #include "bridge/importer.h"
-#include "geom/numerics.h"
 #include "corvane/call.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/model.h"
+#include "geom/numerics.h"
 #include "tight_ends.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -1011,11 +1011,12 @@ OpinionOfChanges::Plan OpinionOfChanges::PlanFor(Tag face,
   return plan;
 }
 
-// Sets the units only when the body is valid, so that an invalid one is taken whole again.
+// Sets the units only when the body is valid, so that an invalid one is taken whole again. The
+// apex stays where the first opinion placed it.
 SecondOpinion OpinionOfChanges::Whole() {
   const Box3 bounds = BoundsOfTopology(body_);
   const Units units = Units::For(bounds);
-  apex_ = bounds.Centre();
+  if (!std::exchange(placed_, true)) apex_ = bounds.Centre();
   measured_.clear();
   earlier_.clear();
   const Exported exported = ExportBody(body_, units, memo_.get());

@@ -38,6 +38,8 @@ Box3 BoundsOfTopology(SLB_tag topology);
 std::vector<SLB_tag> FacesNear(SLB_tag body, const Box3& box);
 
 double VolumeOfBody(SLB_tag body);
+// Measured from `apex`, as `VolumeOf` says.
+double VolumeOfBody(SLB_tag body, const Vec3& apex);
 Containment Classify(const Vec3& point, SLB_tag body);
 
 std::optional<SLB_check_fault_s> CheckEdge(SLB_tag edge);

@@ -85,7 +85,12 @@ Convexity ConvexityOf(const EdgeSides& edge, double maxSmoothAngle = kAngularTol
 
 // The volume behind the faces: negative for a cavity, or a shell that is inside out. Where faces
 // end short of the trims they share, within the trims' tolerance, the strips between close it.
+// It is the sum of the cones from the middle of the faces' box.
 Moments VolumeOf(std::span<const TrimmedFace> faces);
+// The same sum of cones from `apex`. Over a closed shell it is the same wherever the apex is; a
+// shell that its trims leave open by a little, as the gaps of a file at its vertices may, moves
+// with the apex by that open area times the distance, so keep it near the faces.
+Moments VolumeOf(std::span<const TrimmedFace> faces, const Vec3& apex);
 // That volume and the faces' whole area, each to the last bit as they are alone.
 std::array<Moments, 2> VolumeAndAreaOf(std::span<const TrimmedFace> faces);
 

@@ -62,7 +62,8 @@ StepFaceKinds FaceKindsInStep(const std::filesystem::path& file);
 // `accuracy` is relative, of each face's share of the volume: Open CASCADE refines its measure
 // until its own estimate of the error is below it. A check that needs fewer digits asks for fewer
 // and is much the faster on free-form faces of many patches. Each face's share is measured as an
-// `OpinionOfChanges` measures it, from the same place, so that the two give the same volume.
+// `OpinionOfChanges` measures it, from the same place as its first opinion, the middle of the
+// body's box, so that the two give the same volume.
 SecondOpinion AskOpenCascade(SLB_tag body, double accuracy = 1e-9);
 // Of the solids in a STEP file; not valid when there are none.
 SecondOpinion AskOpenCascade(const std::filesystem::path& file);
@@ -94,6 +95,14 @@ class OpinionOfChanges {
   OpinionOfChanges(const OpinionOfChanges&) = delete;
   OpinionOfChanges& operator=(const OpinionOfChanges&) = delete;
   SecondOpinion Ask();
+  // Where the cones that measure the shares rise from: the middle of the body's box at the first
+  // opinion, wherever edits take the box since. A body read from a file closes only to within the
+  // gaps that the file leaves at its edges and vertices, and a cone measure of it moves with the
+  // apex by that open area times how far the apex goes. One edit drew a thin spike two metres
+  // out of a keyboard plate: the middle of the box went 1.15 m from the gaps, which had not moved,
+  // and our measure and this one, which close the gaps each its own way, drew 4.6e-5 apart.
+  // Measure ours from here to compare the two.
+  const Vec3& Apex() const { return apex_; }
   // Takes note of the faces that changed so far. The record of a body's changes keeps only so
   // many, and a long edit followed by a roll may outrun it: noting them between the two keeps
   // the next opinion to the faces.
@@ -122,6 +131,7 @@ class OpinionOfChanges {
   std::set<SLB_tag> changed_;  // Since the last opinion, as far as followed.
   bool lost_ = false;          // Whether some changes since then are not known.
   double scale_ = 0;           // Of the units of the shares; 0 when they are not known to be sound.
+  bool placed_ = false;        // Whether the first opinion has placed the apex.
   Vec3 apex_;                  // Of the cones whose volumes are the shares.
   std::map<SLB_tag, Measured> measured_;  // Each face, as of the last valid opinion.
   std::map<SLB_tag, Measured> earlier_;   // As an earlier one had it, where that differs.
