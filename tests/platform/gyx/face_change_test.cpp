@@ -11,6 +11,7 @@
 #include "corvane/step.h"
 #include "corvane/wire.h"
 #include "draft/check.h"
+#include "draft/conclude.h"
 #include "edit_fixture.h"
 #include "gyx/session.h"
 
@@ -2379,6 +2380,33 @@ TEST_P(FaceChangeTest, PartsABodyOnlyIfThatIsAllowed) {
   EXPECT_TRUE(Gives(Change(through), 12, 192000));
   options.allow_disjoint = false;
   EXPECT_TRUE(IsRefused(Change(through)));
+}
+
+// The block slotted across, its top beside the slot a wavy bicubic of 100 spans, the slot's floor
+// pushed down through the bottom. The floor and the bottom clash, and the repair would part the
+// block in two, as on a plain block: but that cuts the whole body into cells, writes it anew and
+// measures its volume, and over the wave alone that evaluates some millions of points, more than
+// the follow and the check together may. It is given up at its own bound, and the block is as it
+// was.
+TEST_P(FaceChangeTest, GivesUpARepairOfClashesAtItsBound) {
+  const SLB_tag block = CutPocket(Block(), {40, -1, 10}, {60, 61, 41});
+  Editor editor;
+  const SLB_tag wave = editor.MakeGeometry(Surface(WavyTop(100, 3)));
+  editor.Commit();
+  ASSERT_EQ(ChangeEach({{FaceAt(block, {5, 5, 40}), {GYX_FACE_change_replace_s{{wave, true}}}}}),
+            GYX_ERROR_none_c);
+  Use(block);
+  ASSERT_TRUE(IsValidBody(body));
+  const double before = BodyVolume(body);
+  options = {.distant_clash = GYX_distant_clash_repair_c};
+
+  const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
+  EXPECT_EQ(Change({{Face({50, 30, 10}), Move({0, 0, -15})}}), GYX_ERROR_search_bound_c);
+  EXPECT_LT(SplineSurfacePointsEvaluated() - evaluated, gyx::ConcludeWork::kMaxSplinePoints +
+                                                            gyx::CheckWork::kMaxSplinePoints +
+                                                            gyx::FollowWork::kMaxSplinePoints);
+  EXPECT_TRUE(KeepsTopology());
+  EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
 }
 
 TEST_P(FaceChangeTest, RefusesToTurnAShellInsideOutOrLoseACavity) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/geom/work.h"
 #include "draft/clash_repair.h"
 #include "draft/commit.h"
 
@@ -43,6 +44,20 @@ std::set<Tag> PlacedFaces(const Draft& draft) {
   return placed;
 }
 
+// Runs `work` within the bound of a conclusion. What a search answered once the bound was spent
+// is not to be trusted, so the change is then given up at its bound, whatever the answer.
+template <typename Work>
+void WithinBound(Work&& work) {
+  const WorkLimit limit(ConcludeWork::kMaxSplinePoints, ConcludeWork::kMaxIntersectionPoints);
+  try {
+    work();
+  } catch (const WorkSpent&) {
+  } catch (const Failure&) {
+    if (!limit.IsSpent()) throw;
+  }
+  Require(!limit.IsSpent(), GYX_ERROR_search_bound_c);
+}
+
 }  // namespace
 
 void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy) {
@@ -67,13 +82,15 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
   const std::size_t pieces = countsPieces ? ConnectedPieces(body).size() : 0;
   const std::set<Tag> placed = repairs ? PlacedFaces(draft) : std::set<Tag>{};
   std::map<Id, Tag> made = Commit(draft, editor);
-  if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed);
-  Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
-  Require(!countsPieces || ConnectedPieces(body).size() <= pieces, GYX_ERROR_geometry_failed_c);
-  if (!repairs && verdict.shellsInDoubt && !policy.allowNegated &&
-      BodyTypeOf(body) == SLB_BODY_type_solid_c) {
-    RequireSoundShells(body);
-  }
+  WithinBound([&] {
+    if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed);
+    Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
+    Require(!countsPieces || ConnectedPieces(body).size() <= pieces, GYX_ERROR_geometry_failed_c);
+    if (!repairs && verdict.shellsInDoubt && !policy.allowNegated &&
+        BodyTypeOf(body) == SLB_BODY_type_solid_c) {
+      RequireSoundShells(body);
+    }
+  });
   return made;
 }
 

@@ -3,6 +3,7 @@
 // The end of every modelling call's work on a draft: its clashes are reported, then repaired or
 // refused, and it is written.
 
+#include <cstdint>
 #include <map>
 
 #include "draft/check.h"
@@ -25,9 +26,22 @@ struct ClashPolicy {
 // GYX_ERROR_face_clash_c unless they may all be repaired.
 void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy);
 
+// The bound of the repair of clashes and of the check of shells that settles a doubt about them,
+// in points of B-surfaces and of marched intersection curves evaluated, apart from the bounds of
+// the follow and of the check: each goes over the whole body, cutting it into cells and writing
+// it anew, or measuring its volume, where the follow and the check look only at what the change
+// reaches. On a case of a thousand faces, some of them free-form, one repair evaluated 35 million
+// points, seconds of work for an edit of 0.1 mm. A conclusion that is not finished within it is
+// given up at its bound.
+struct ConcludeWork {
+  static constexpr std::uint64_t kMaxSplinePoints = 4'000'000;
+  static constexpr std::uint64_t kMaxIntersectionPoints = 2'000'000;
+};
+
 // `verdict` is that of Check on the draft as it is. Answers as Commit does,
 // though a repair may have replaced some of that topology. Fails with
-// GYX_ERROR_geometry_failed_c, GYX_ERROR_face_clash_c or GYX_ERROR_body_negated_c.
+// GYX_ERROR_geometry_failed_c, GYX_ERROR_face_clash_c, GYX_ERROR_body_negated_c or
+// GYX_ERROR_search_bound_c.
 std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
                            Editor& editor);
 
