@@ -632,5 +632,41 @@ TEST_F(BodyCheck, AnOpinionOfAPocketMadeDeeperWhileTheTopChangesElsewhereIsOfThe
   EXPECT_EQ(workOfOpinion(volume), 0u);
 }
 
+// A plate of pockets with a free-form top, three by three, whose end is pushed out by 4: its size
+// passes the middle between two powers of two, where fresh units for it would be the other one.
+// The units of the last opinion still suit it, and the opinion is of the changes alone: the top's
+// outline and the end, at less than half the work of an opinion of the whole plate, which it was
+// when the plate was judged whole again for the new units.
+TEST_F(BodyCheck, AnOpinionOfABodyThatGrowsPastTheMiddleOfItsUnitsIsOfTheChangesAlone) {
+  constexpr int kPockets = 3;
+  constexpr double kSide = kPockets * kPlateCell, kOut = 4;
+  constexpr double kPockets3d = kPockets * kPockets * kPlatePocketSide * kPlatePocketSide *
+                                (kPlateThickness - kPlatePocketFloor);
+  const Tag plate = MakePlateWithPockets(kPockets, kPockets);
+  FitFace(FaceAt(plate, {1, 1, kPlateThickness}), 1e-6);
+  const Tag end = FaceAt(plate, {kSide, 1, 1});
+  // Of the power of two that makes the plate some hundred units across.
+  const auto unitsFor = [&] {
+    return std::round(std::log2(128 / BoundsOfTopology(plate).Diagonal()));
+  };
+  const auto workOfOpinion = [&](OpinionOfChanges& opinion, double expected) {
+    static_cast<void>(BoundsOfTopology(plate));
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    const SecondOpinion judged = opinion.Ask();
+    EXPECT_TRUE(judged.valid);
+    EXPECT_NEAR(judged.volume / expected, 1, 1e-9);
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  OpinionOfChanges opinion(plate);
+  const double units = unitsFor();
+  workOfOpinion(opinion, kSide * kSide * kPlateThickness - kPockets3d);
+  Shove(end, {kOut, 0, 0});
+  ASSERT_NE(unitsFor(), units);
+  const double longer = (kSide + kOut) * kSide * kPlateThickness - kPockets3d;
+  const std::uint64_t changes = workOfOpinion(opinion, longer);
+  OpinionOfChanges afresh(plate);
+  EXPECT_LT(changes, workOfOpinion(afresh, longer) * 3 / 4);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -893,6 +893,19 @@ void OpinionOfChanges::Follow() {
   });
 }
 
+namespace {
+
+// The units of the last opinion stand while they are within a factor of two of those that the
+// body would be given afresh, so that it is still some hundred units across in them. Fresh units
+// are the nearest power of two, and a body whose size lies near the middle between two would
+// otherwise flip from one to the other with edits of a tenth of a millimetre, and be judged whole
+// each time: as a keyboard case of 1,085 faces was, for 30 s an edit.
+bool UnitsStand(double known, double fresh) {
+  return known > 0 && std::abs(std::log2(known / fresh)) <= 1;
+}
+
+}  // namespace
+
 // The shares are not trusted again until an opinion has come to its end.
 SecondOpinion OpinionOfChanges::Ask() {
   SecondOpinion opinion;
@@ -900,8 +913,8 @@ SecondOpinion OpinionOfChanges::Ask() {
   const double known = std::exchange(scale_, 0);
   Enquiry([&] {
     RequireFaces(body_);
-    const double scale = Units::For(BoundsOfTopology(body_)).scale;
-    const bool wholeNeeded = lost_ || scale != known || CountSolidShells(body_) != 1;
+    const double fresh = Units::For(BoundsOfTopology(body_)).scale;
+    const bool wholeNeeded = lost_ || !UnitsStand(known, fresh) || CountSolidShells(body_) != 1;
     const Tags changed(changed_.begin(), changed_.end());
     opinion = Guarded([&] { return wholeNeeded ? Whole() : AroundFaces(changed, known); });
   });

@@ -86,8 +86,8 @@ SecondOpinion AskOpenCascade(const std::filesystem::path& file);
 // against the faces that have it, since a change to an edge or a vertex is a change to each of its
 // faces.
 // A fault found on the faces is confirmed, or not, by a check of the whole body, as is any
-// opinion after the record has lost track, after the units change, and of a body of more than one
-// shell, whose nesting only the whole can tell.
+// opinion after the record has lost track, once the units no longer suit the body's size, and of a
+// body of more than one shell, whose nesting only the whole can tell.
 class OpinionOfChanges {
  public:
   explicit OpinionOfChanges(SLB_tag body, double accuracy = 1e-9);
