@@ -1,5 +1,6 @@
-// Moving one face of a plate with 1,024 holes, beside Open CASCADE making the same solid; and
-// moving one pocket floor on plates of about 100 and 10,000 faces. Our times include every check.
+// Moving one face of a plate with 1,024 holes, beside Open CASCADE making the same solid; moving
+// one pocket floor on plates of about 100 and 10,000 faces; and moving one side of a prism on a
+// polygon of 100 and of 1,000 sides. Our times include every check.
 // Each edit is rolled back outside the timing, so none starts with more remembered than a drag step
 // does. The plates start at the origin and are 5 thick: the one with holes covers x and y from 0 to
 // 320, the largest with pockets 500 by 400, inside the kernel's model space.
@@ -9,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <numbers>
 
 #include "benchmark_main.h"
 #include "corvane/model.h"
@@ -58,6 +61,27 @@ void PocketFloor(benchmark::State& state) {
   TimeMove(state, MakePlateWithPockets(state.range(0), state.range(1)), kFloorMove);
 }
 
+// A prism 5 thick on a polygon of many sides about the origin, of radius 100, one of whose sides is
+// moved out by a tenth. The loops of the top and the bottom each hold every side's edge, and each
+// step of the follow looks for a vertex of a loop that passes over an edge of it. Looking at every
+// vertex against every edge, the move took 2.8 ms with 100 sides and 278 ms with 1,000; looking
+// at a vertex that stays only against the edges that move, 1.2 ms and 6.9 ms (real time, load 20
+// on 15 cores).
+void ManySidedPrism(benchmark::State& state) {
+  const KernelSession session;
+  const int sides = static_cast<int>(state.range(0));
+  constexpr double kRadius = 100;
+  Corners outline;
+  for (int i = 0; i < sides; ++i) {
+    const double angle = 2 * std::numbers::pi * i / sides;
+    outline.push_back({kRadius * std::cos(angle), kRadius * std::sin(angle)});
+  }
+  const double middle = std::numbers::pi / sides, across = kRadius * std::cos(middle);
+  const Move side{{across * std::cos(middle), across * std::sin(middle), kPlateThickness / 2},
+                  {0.1 * std::cos(middle), 0.1 * std::sin(middle), 0}};
+  TimeMove(state, MakePrism(outline, kPlateThickness), side);
+}
+
 // ---- The peer: sweep the face, fuse the prism to the plate, and unify the pieces ----
 
 void OpenCascade(benchmark::State& state, const Move& move) {
@@ -75,6 +99,7 @@ BENCHMARK(PocketFloor)
     ->Args({50, 40})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(ManySidedPrism)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <set>
 
 #include "change/collapse.h"
@@ -126,22 +127,46 @@ std::vector<Sweep> SweepsToLookAt(const Draft& draft, const Placements& placemen
     }
   }
 
+  // Each vertex of a loop is looked at against each edge of it, and most of both stay where they
+  // are: a pair of which neither moves is passed over, so a vertex that stays is looked at only
+  // against the edges with an end that moves. A loop of a thousand edges round a plate of keys
+  // otherwise took millions of looks at each step of a follow.
+  struct LoopFin {
+    Fin fin;
+    Id first = kNone, last = kNone;
+    double move = 0;  // The farther of its ends'.
+  };
+  const auto moveOf = [&](Id vertex) { return Distance(before(vertex), after(vertex)); };
   std::vector<Sweep> sweeps;
   for (const Fins& loop : loops) {
     const Id face = draft.FaceOf(loop.front());
+    std::vector<LoopFin> fins;
+    std::vector<const LoopFin*> moving;  // In the loop's order.
+    for (const Fin fin : loop) {
+      LoopFin& entry = fins.emplace_back(LoopFin{fin, draft.Start(fin), draft.End(fin)});
+      const bool hasEnds = entry.first != kNone && entry.last != kNone;
+      entry.move = hasEnds ? std::max(moveOf(entry.first), moveOf(entry.last))
+                           : std::numeric_limits<double>::infinity();
+    }
+    for (const LoopFin& entry : fins) {
+      if (entry.move > kClearSide) moving.push_back(&entry);
+    }
+    std::vector<const LoopFin*> all;
+    for (const LoopFin& entry : fins) all.push_back(&entry);
     for (const Fin at : loop) {
       const Id id = draft.Start(at);
       if (id == kNone) continue;
       const Vec3 start = before(id), end = after(id);
       Box3 path = Box3::Around(start);
       path.Add(end);
-      for (const Fin fin : loop) {
-        const Id first = draft.Start(fin), last = draft.End(fin);
+      const double travel = Distance(start, end);
+      for (const LoopFin* entry : travel > kClearSide ? all : moving) {
+        const Fin fin = entry->fin;
+        const Id first = entry->first, last = entry->last;
         if (first == id || last == id) continue;
         const Id beyond = draft.FaceOf(fin.Mate());
         if (beyond == kOutside || beyond == face) continue;
-        const double move = std::max({Distance(start, end), Distance(before(first), after(first)),
-                                      Distance(before(last), after(last))});
+        const double move = std::max(travel, entry->move);
         if (move <= kClearSide) continue;
 
         // Every point of an edge lies within its length of either end.
