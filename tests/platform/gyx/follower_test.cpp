@@ -467,4 +467,61 @@ TEST_F(FollowerTest, TakesOutAShortEdgeBetweenFacesThatMeetAtASmallAngleThatIsGo
   }
 }
 
+// A bar 12 x 20 mm and 4.2 high, with a half-round rib of radius 2.5 along its first 10 mm, flush
+// with the wall x = 0: the round leaves the wall smoothly at the height of the floor, and the rib
+// ends in a flat end on the floor. The end's edge with the round is written 3 µm loose, as files
+// write the edges of fitted faces. As the floor rises, it parts by as much from the line where the
+// round leaves the wall, and the corner of the wall, the round, the end and the floor is held only
+// loosely: within 3 µm of each, up to twice that rise. A stop of a follow that holds it so widens
+// its tolerance to cover the gap, so that its edges reach it; that is no room to hold it by at the
+// next stop, and it crowds, for the follow to split, past 6 µm however many stops came before.
+TEST_F(FollowerTest, HoldsALooseCornerNoLooserAtTheNextStopThanItsFileDoes) {
+  constexpr double mm = 1e-3, kRadius = 2.5 * mm, kFloor = 4.2 * mm, kRibEnd = 10 * mm;
+  constexpr double kLoose = 3e-6, kRise = 0.1 * mm;
+  const Corners section{{0, 0},
+                        {12 * mm, 0},
+                        {12 * mm, kFloor},
+                        {2 * kRadius, kFloor, std::numbers::pi},
+                        {0, kFloor}};
+  const SLB_tag body = MakeProfiledBar(section, 20 * mm);
+  CutPocket(body, {-mm, kRibEnd, kFloor}, {13 * mm, 21 * mm, kFloor + kRadius + mm});
+  {
+    corvane::Editor editor;
+    editor.SetTolerance(EdgeAt(body, {kRadius, kRibEnd, kFloor + kRadius}), kLoose);
+    editor.Commit();
+  }
+  SLB_tag floor = FaceAt(body, {6 * mm, 15 * mm, kFloor});
+  const gyx::Id corner = VertexAt(body, {0, kRibEnd, kFloor});
+  ASSERT_EQ(corvane::EdgesOf(corner).size(), 4u);
+
+  const GYX_FACE_change_s change = Offset(kRise);
+  gyx::SurfacePlan plan;
+  plan.Add(floor, change);
+  Draft draft(body);
+  const gyx::Demands free;
+  std::optional<corvane::Transform> reached;
+  // Each stop is solved from where the one before left the draft, as a follow goes on.
+  const auto stop = [&](double rise) {
+    gyx::Placements placements = plan.At({&floor, 1}, rise / kRise);
+    gyx::Placement& placement = placements.at(floor);
+    const std::optional<corvane::Transform> fromStart = placement.carry;
+    if (reached && placement.carry) placement.carry = reached->Inverse().Then(*placement.carry);
+    gyx::Solution solution = gyx::Solve(draft, placements, free);
+    if (solution.IsComplete()) {
+      gyx::Apply(solution, placements, draft);
+      reached = fromStart;
+    }
+    return solution;
+  };
+  for (const double rise : {1e-6, 2e-6, 2.5e-6, 5e-6}) {
+    SCOPED_TRACE(rise);
+    ASSERT_TRUE(stop(rise).IsComplete());
+    EXPECT_LE(draft.Vertex(corner).tolerance, 2 * kLoose);
+  }
+  for (const double rise : {8e-6, 1.5e-5}) {
+    SCOPED_TRACE(rise);
+    EXPECT_THAT(stop(rise).crowded, testing::ElementsAre(corner));
+  }
+}
+
 }  // namespace

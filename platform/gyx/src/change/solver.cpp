@@ -45,7 +45,7 @@ bool Solution::IsSound() const {
 void Apply(const Solution& solution, const Placements& placements, Draft& draft) {
   for (const auto& [face, placement] : placements) draft.SetSurface(face, placement.shape);
   for (const Solution::Vertex& vertex : solution.vertices) {
-    draft.SetPosition(vertex.id, vertex.position, vertex.tolerance);
+    draft.SetPosition(vertex.id, vertex.position, vertex.tolerance, vertex.heldWithin);
   }
   for (const Solution::Edge& edge : solution.edges) {
     draft.SetArc(edge.id, edge.arc, edge.sense, edge.tolerance);
@@ -244,7 +244,13 @@ Vec3 Solver::TurnDirection(const DraftEdge& edge, const Vec3& point) const {
 
 PointConditions Solver::ConditionsOf(Id id) {
   const DraftVertex& vertex = draft_.Vertex(id);
-  PointConditions conditions{.tolerance = std::max(kLinearTolerance, vertex.tolerance)};
+  // More than three faces that part call for a split. A tolerance that a solve widened to cover
+  // their gap is no room to hold them by: were it, the gap could grow as much again at each stop of
+  // a follow, and the vertex stay one, ever looser, as far as the change goes.
+  const bool parts = vertex.edges.size() > 3;
+  PointConditions conditions{
+      .tolerance = std::max(kLinearTolerance, parts ? vertex.heldWithin.value_or(vertex.tolerance)
+                                                    : vertex.tolerance)};
   for (Id face : draft_.FacesAt(id)) conditions.surfaces.push_back(ShapeOf(face).surface);
   for (Id edgeId : vertex.edges) {
     const DraftEdge& edge = draft_.Edge(edgeId);
@@ -388,14 +394,14 @@ void Solver::SolveVertex(Id id, bool loose) {
   if (!position)
     return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lostVertices).push_back(id);
 
-  result = {id, *position, vertex.tolerance};
+  result = {id, *position, vertex.tolerance, vertex.heldWithin};
   const double gap = conditions.Gap(*position);
   if (gap > kLinearTolerance / 2) {
     if (vertex.edges.size() > 3 && demand == demands_.vertices.end()) {
       heldWithinTolerance_.insert(id);
     }
     if (conditions.tolerance > kLinearTolerance) {
-      result->tolerance = std::max(vertex.tolerance, 2 * gap);
+      result->Widen(2 * gap);
     }
   }
   // The edges between the faces may miss such a vertex by more than its gap, and where two of them

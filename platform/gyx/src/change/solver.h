@@ -86,6 +86,14 @@ struct Solution {
     Id id = kNone;
     Vec3 position;
     double tolerance = 0;
+    std::optional<double> heldWithin;  // As the draft's vertex has it.
+
+    // So that edges reach it, while the room within which its faces hold it stays as it was.
+    void Widen(double reach) {
+      if (reach <= tolerance) return;
+      if (!heldWithin) heldWithin = tolerance;
+      tolerance = reach;
+    }
   };
   struct Edge {
     Id id = kNone;

@@ -123,12 +123,12 @@ std::optional<Solver::FoundEdge> Solver::FindEdgeToLooseEnds(Id id) {
     Solution::Vertex& solved = *vertices_.at(vertex);
     const double tolerance = std::max({kLinearTolerance, solved.tolerance, edge.tolerance});
     if (AreCoincident(found->arc.At(fraction), solved.position, tolerance)) continue;
-    solved.tolerance = std::max(solved.tolerance, LooseReach(edge, vertex, gap->second));
+    solved.Widen(LooseReach(edge, vertex, gap->second));
     const auto listed = std::ranges::find(solution_.vertices, vertex, &Solution::Vertex::id);
     if (listed == solution_.vertices.end()) {
       solution_.vertices.push_back(solved);
     } else {
-      listed->tolerance = solved.tolerance;
+      *listed = solved;
     }
   }
   return found;

@@ -227,10 +227,12 @@ TrimmedFace Draft::Shape(Id face) const {
 
 // ---- Geometry ----
 
-void Draft::SetPosition(Id vertex, const Vec3& position, double tolerance) {
+void Draft::SetPosition(Id vertex, const Vec3& position, double tolerance,
+                        std::optional<double> heldWithin) {
   DraftVertex& record = vertices_.Edit(vertex);
   record.position = position;
   record.tolerance = tolerance;
+  record.heldWithin = heldWithin;
 }
 
 void Draft::SetArc(Id edge, const Arc& arc, bool sense, double tolerance) {

@@ -14,6 +14,7 @@
 // its geometry ("change/solver.h"), check it ("draft/check.h"), and write it ("draft/commit.h").
 
 #include <array>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -54,8 +55,12 @@ struct Lineage {
 struct DraftVertex {
   Vec3 position;
   double tolerance = 0;  // 0 when exact.
-  Ids edges;             // A closed edge is listed twice.
-  Id apexOf = kNone;     // The face of which it alone is a loop.
+  // Where a solve has widened the tolerance only so that edges reach a vertex that its faces hold
+  // loosely, what it was before: the room within which they may hold it, to which no such widening
+  // adds.
+  std::optional<double> heldWithin;
+  Ids edges;          // A closed edge is listed twice.
+  Id apexOf = kNone;  // The face of which it alone is a loop.
   Lineage lineage;
 };
 
@@ -156,7 +161,8 @@ class Draft {
 
   // ---- Geometry ----
 
-  void SetPosition(Id vertex, const Vec3& position, double tolerance = 0);
+  void SetPosition(Id vertex, const Vec3& position, double tolerance = 0,
+                   std::optional<double> heldWithin = {});
   void SetArc(Id edge, const Arc& arc, bool sense, double tolerance = 0);
   void SetSurface(Id face, const OrientedSurface& shape);
 
