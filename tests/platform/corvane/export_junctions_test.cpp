@@ -1,6 +1,7 @@
 // Where the edges of a face meet, as Open CASCADE is handed them.
 
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -331,6 +332,53 @@ TEST_F(ExportJunctionTest, TheVertexOfAClosedEdgeIsNotMadeToReachAcrossIt) {
   const SecondOpinion opinion = AskOpenCascade(body);
   EXPECT_TRUE(opinion.valid);
   EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-9);
+}
+
+// A block 10 x 10 x 5 whose top lies on a biquadratic written past the edge x = 0 of it as far as
+// the surface can go: there it turns back over the top, rising above it as it goes, and touches it
+// once more at the middle of that edge. The nearest foot of that point may then be on the stretch
+// that turned back, outside the face; the edge laid in the face's parameters from there ran
+// outside the face, the edges before and after it did not meet it, and closing the gaps made the
+// edges and vertices of the top reach half across it. Each edge is laid on the face, no looser
+// than fitting its curve there needs.
+TEST_F(ExportJunctionTest, AnEdgeThatASurfaceTurnedBackTouchesIsLaidOnTheFace) {
+  constexpr double kLength = 10, kWidth = 10, kHigh = 5;
+  // x = (kLength / 2) (u^2 + u) has u = 0 and u = -1 at x = 0, and turns at u = -1/2; beyond the
+  // face, z rises by u^2 (v - 1/2)^2. The points are the blossoms of those at the knots.
+  const std::vector<double> knots{-1.05, -1.05, -1.05, -0.95, 0, 1, 1, 1};
+  BSurface top{.u = {2, knots}, .v = {2, {0, 0, 0, 1, 1, 1}}};
+  const double ys[] = {-1, kWidth / 2, kWidth + 1}, rises[] = {0.25, -0.25, 0.25};
+  for (size_t i = 0; i + 3 < knots.size(); ++i) {
+    const double a = knots[i + 1], b = knots[i + 2];
+    const double x = kLength / 2 * (a * b + (a + b) / 2), lift = b < 0 ? a * b : 0;
+    for (int j = 0; j < 3; ++j) top.points.push_back({x, ys[j], kHigh + lift * rises[j]});
+  }
+  const Surface surface{top};
+  const Vec3 touch{0, kWidth / 2, kHigh};
+  ASSERT_TRUE(AreCoincident(surface.Position({-1, 0.5}), touch, 1e-12));
+  const Tag body = MakeBlock(kLength, kWidth, kHigh);
+  const Tag face = FaceAt(body, {kLength / 2, kWidth / 2, kHigh});
+  MustSucceed(Edit([&](Editor& editor) { editor.SetSurface(face, surface, true); }));
+  ASSERT_TRUE(IsValidBody(body));
+
+  const std::vector<TrimmedFace> faces = bridge::ShapesOfFaces({&body, 1});
+  const bridge::Units units = bridge::UnitsFor(faces);
+  const bridge::Exporter exporter(faces, units);
+  for (const TopoDS_Face& piece : exporter.FacesOf(face)) {
+    for (TopExp_Explorer it(piece, TopAbs_EDGE); it.More(); it.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+      EXPECT_LT(BRep_Tool::Tolerance(edge), 2 * bridge::kSurfaceFitTolerance);
+      double first = 0, last = 0;
+      const Handle(Geom2d_Curve) laid = BRep_Tool::CurveOnSurface(edge, piece, first, last);
+      ASSERT_FALSE(laid.IsNull());
+      for (const double t : {first, (first + last) / 2, last}) {
+        EXPECT_GT(laid->Value(t).X(), -1e-6);
+      }
+    }
+  }
+  const SecondOpinion opinion = AskOpenCascade(body);
+  EXPECT_TRUE(opinion.valid);
+  EXPECT_NEAR(opinion.volume / (kLength * kWidth * kHigh), 1, 1e-9);
 }
 
 }  // namespace

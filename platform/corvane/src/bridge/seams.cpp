@@ -11,6 +11,9 @@ constexpr double kNearSeam = 5e-3;
 
 constexpr double kAtPole = 10 * kLinearTolerance;
 
+// As a share of the face's range in a parameter: a place that far outside it is not the face's.
+constexpr double kOutsideFace = 1e-3;
+
 template <typename Visit>
 void ForEachTrim(const TrimmedFace& face, Visit&& visit) {
   for (const TrimLoop& loop : face.Loops()) std::ranges::for_each(loop.trims, visit);
@@ -231,6 +234,30 @@ std::vector<Interval> PiecesOf(const Trim& trim, const std::vector<double>& cuts
   return pieces;
 }
 
+// A free-form surface carried on past the face's border may come round over itself there, and
+// touch the face's boundary again: a point of a trim then has feet on that stretch too, as near as
+// rounding, and the nearest may be one. A trim laid from it runs outside the face, where the
+// trims before and after it do not meet it. A foot outside the face's own parameters gives way to
+// one that is as near within them, sought from their middle.
+UV OpenFace::PlaceOnFace(const Vec3& point) const {
+  const Surface& surface = face.GetSurface();
+  const SurfaceFoot nearest = surface.Project(point);
+  if (surface.IsAnalytic()) return nearest.uv;
+  const UVBox box = face.ParameterBox();
+  const auto isOnFace = [&](const UV& uv) {
+    for (int i : {0, 1}) {
+      if (surface.Periods()[i] == 0 && !box[i].Contains(uv[i], kOutsideFace * box[i].Length()))
+        return false;
+    }
+    return true;
+  };
+  if (isOnFace(nearest.uv)) return nearest.uv;
+  const SurfaceFoot within = surface.ProjectFrom(point, box.Middle());
+  const double reach = std::max(Distance(nearest.position, point), kLinearTolerance);
+  return isOnFace(within.uv) && Distance(within.position, point) <= reach ? within.uv
+                                                                           : nearest.uv;
+}
+
 std::vector<UV> OpenFace::Follow(const Curve& curve, const std::vector<double>& steps) const {
   const Surface& surface = face.GetSurface();
   std::vector<UV> places(steps.size());
@@ -255,7 +282,7 @@ std::vector<UV> OpenFace::Follow(const Curve& curve, const std::vector<double>& 
     return place;
   };
 
-  places[middle] = surface.Project(curve.Position(steps[middle])).uv;
+  places[middle] = PlaceOnFace(curve.Position(steps[middle]));
   for (int i : {0, 1}) {
     places[middle][i] = WrapNear(places[middle][i], window[i].Middle(), surface.Periods()[i]);
   }

@@ -30,6 +30,10 @@ struct OpenFace {
   // The parameters of the curve's points at the rising `steps`, without jumps, and with the middle
   // one in the window. At a pole they are the limit.
   std::vector<UV> Follow(const Curve& curve, const std::vector<double>& steps) const;
+
+ private:
+  // The parameters of a point of the face's boundary, on the face.
+  UV PlaceOnFace(const Vec3& point) const;
 };
 
 // Seams keep clear of vertices, and go on from cuts that are there already. Each `attempt` puts
