@@ -84,27 +84,10 @@ constexpr double kClearSide = 10 * kLinearTolerance;
 // jump closed in on.
 constexpr double kOvershoot = 0.05;
 
-// Those of the jump from the draft to `solution` that may be real: each is to be looked at closer.
-std::vector<Sweep> SweepsToLookAt(const Draft& draft, const Placements& placements,
-                                  const Solution& solution) {
-  std::map<Id, Vec3> moved;
-  for (const Solution::Vertex& vertex : solution.vertices) moved[vertex.id] = vertex.position;
-  std::map<Id, const Solution::Edge*> remade;
-  for (const Solution::Edge& edge : solution.edges) remade[edge.id] = &edge;
-  const Ids& loose = draft.LooseVertices();
-  const auto before = [&](Id vertex) { return draft.Vertex(vertex).position; };
-  const auto after = [&](Id vertex) {
-    const auto found = moved.find(vertex);
-    return found == moved.end() || std::ranges::count(loose, vertex) ? before(vertex)
-                                                                     : found->second;
-  };
-  const auto shapeAfter = [&](Id face) -> const OrientedSurface& {
-    const auto found = placements.find(face);
-    return found == placements.end() ? draft.Face(face).shape : found->second.shape;
-  };
-
-  // The loops that can change: those through a vertex that moves, and those beside a face that
-  // takes a new surface.
+// The loops that can change: those through a vertex that moves, and those beside a face that takes
+// a new surface.
+std::vector<Fins> LoopsThatCanChange(const Draft& draft, const Placements& placements,
+                                     const std::map<Id, Vec3>& moved) {
   std::set<Fin> seen;
   std::vector<Fins> loops;
   const auto addLoop = [&](Fin fin) {
@@ -126,6 +109,29 @@ std::vector<Sweep> SweepsToLookAt(const Draft& draft, const Placements& placemen
       for (Fin fin : loop) addLoop(fin.Mate());
     }
   }
+  return loops;
+}
+
+// Those of the jump from the draft to `solution` that may be real: each is to be looked at closer.
+std::vector<Sweep> SweepsToLookAt(const Draft& draft, const Placements& placements,
+                                  const Solution& solution) {
+  std::map<Id, Vec3> moved;
+  for (const Solution::Vertex& vertex : solution.vertices) moved[vertex.id] = vertex.position;
+  std::map<Id, const Solution::Edge*> remade;
+  for (const Solution::Edge& edge : solution.edges) remade[edge.id] = &edge;
+  const Ids& loose = draft.LooseVertices();
+  const auto before = [&](Id vertex) { return draft.Vertex(vertex).position; };
+  const auto after = [&](Id vertex) {
+    const auto found = moved.find(vertex);
+    return found == moved.end() || std::ranges::count(loose, vertex) ? before(vertex)
+                                                                     : found->second;
+  };
+  const auto shapeAfter = [&](Id face) -> const OrientedSurface& {
+    const auto found = placements.find(face);
+    return found == placements.end() ? draft.Face(face).shape : found->second.shape;
+  };
+
+  const std::vector<Fins> loops = LoopsThatCanChange(draft, placements, moved);
 
   // Each vertex of a loop is looked at against each edge of it, and most of both stay where they
   // are: a pair of which neither moves is passed over, so a vertex that stays is looked at only
