@@ -1,5 +1,8 @@
 // Evaluation of curves, and the searches along one curve.
 
+#include <algorithm>
+#include <optional>
+
 #include "corvane/geom/shapes.h"
 #include "geom/marching.h"
 #include "geom/numerics.h"
@@ -92,6 +95,17 @@ auto GapTo(const Curve& curve, const Vec3& point) {
     const CurvePoint p = EvaluateFirst(curve, t);
     return Residual{p.position - point, p.first};
   };
+}
+
+// Bounds on the distance from a point to the spline between two parameters.
+LengthBounds ReachBetween(PieceBoxes& boxes, const Vec3& point, double low, double high) {
+  const std::optional<Box3> box = boxes.Between(low, high);
+  if (!box) return {};
+  Vec3 farthest;
+  for (int i = 0; i < 3; ++i) {
+    farthest[i] = std::max(std::abs(point[i] - box->low[i]), std::abs(point[i] - box->high[i]));
+  }
+  return {box->DistanceTo(Box3::Around(point)), Length(farthest)};
 }
 
 }  // namespace
@@ -199,6 +213,14 @@ CurveFoot Curve::Project(const Vec3& point, const Interval& range) const {
   static const std::vector<double> kEllipseSamples = AngleSpans({0, kTwoPi});
   const std::vector<double> samples =
       As<Ellipse>() ? SamplesWithin(kEllipseSamples, kTwoPi, range) : Spans(range);
+  // A long spline is searched only where it may come as near as its nearest sample.
+  if (const auto* spline = As<BCurve>(); spline && PieceBoxes::AreWorthMaking(*spline)) {
+    PieceBoxes boxes(*spline);
+    const auto reach = [&](double low, double high) {
+      return ReachBetween(boxes, point, low, high);
+    };
+    return FootAt(*this, MinimiseOver(GapTo(*this, point), samples, reach), point);
+  }
   return FootAt(*this, MinimiseOver(GapTo(*this, point), samples), point);
 }
 

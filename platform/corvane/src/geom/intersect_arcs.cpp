@@ -93,6 +93,27 @@ std::optional<CurveCurveIntersection> IntersectLines(const Arc& first, const Arc
       .hits = {{onFirst.parameter, onSecond.parameter, onFirst.position}}};
 }
 
+// Whether every point of each arc is farther than the tolerance from every point of the other, as
+// the boxes that hold their pieces show: then no survey could find them nearer. Only asked where a
+// survey would be long.
+bool StayApart(const Arc& first, const Arc& second, double tolerance) {
+  const auto isLong = [](const Arc& arc) {
+    const BCurve* spline = arc.curve.As<BCurve>();
+    return spline && PieceBoxes::AreWorthMaking(*spline);
+  };
+  if (!isLong(first) && !isLong(second)) return false;
+  const std::optional<std::vector<Box3>> ours = HullBoxesOf(first), theirs = HullBoxesOf(second);
+  if (!ours || !theirs) return false;
+  Box3 whole;
+  for (const Box3& box : *theirs) whole.Add(box);
+  const auto comesNear = [&](const Box3& piece) {
+    return piece.DistanceTo(whole) <= tolerance &&
+           std::ranges::any_of(*theirs,
+                               [&](const Box3& box) { return piece.DistanceTo(box) <= tolerance; });
+  };
+  return std::ranges::none_of(*ours, comesNear);
+}
+
 // Whether the arc is plainly clear of the surface, for the price of a few products.
 bool StaysClear(const Arc& arc, const Surface& surface, double tolerance) {
   if (surface.As<BSurface>() && arc.curve.IsAnalytic()) {
@@ -175,6 +196,7 @@ CurveCurveIntersection Intersect(const Arc& first, const Arc& second, double tol
   if (first.curve.As<Line>() && second.curve.As<Line>()) {
     if (auto result = IntersectLines(first, second, tolerance)) return *result;
   }
+  if (StayApart(first, second, tolerance)) return {};
   Contacts contacts = ContactsOf(Survey(first, second, tolerance), first, tolerance);
   CurveCurveIntersection result{.overlaps = std::move(contacts.overlaps)};
   for (const Sounding& point : contacts.points) {

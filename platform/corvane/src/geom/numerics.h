@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "corvane/geom/vector.h"
@@ -140,9 +141,25 @@ double EndAsSeen(const Function& residual, double end, double other) {
   return end;
 }
 
+// How short the residual can and must be somewhere between two samples: no shorter than `least`
+// anywhere between them, and no longer than `most` at either of them.
+struct LengthBounds {
+  double least = 0;
+  double most = kInfinity;
+};
+
+// For a search that knows nothing of where the residual is short.
+struct NoBounds {};
+
 // Where the residual is shortest, over the rising `samples` and the minima between them.
-template <class Function>
-double MinimiseOver(const Function& residual, std::span<const double> given) {
+// `boundsOf(low, high)`, where given, bounds its length between two neighbouring samples as
+// `LengthBounds`. A stretch that cannot come as near as a sample elsewhere is then neither sampled
+// nor searched, and the answer is the same as without the bounds: only what could not have won is
+// left out.
+template <class Function, class Bounds = NoBounds>
+double MinimiseOver(const Function& residual, std::span<const double> given,
+                    const Bounds& boundsOf = {}) {
+  constexpr bool kBounded = !std::is_same_v<Bounds, NoBounds>;
   std::vector<double> samples(given.begin(), given.end());
   if (samples.size() >= 2) {
     const double first = EndAsSeen(residual, samples.front(), samples[1]);
@@ -150,19 +167,44 @@ double MinimiseOver(const Function& residual, std::span<const double> given) {
     if (last != samples.back()) samples.insert(samples.end() - 1, last);
     if (first != samples.front()) samples.insert(samples.begin() + 1, first);
   }
-  std::vector<Residual> values;
-  values.reserve(samples.size());
+  // By stretch: stretch i runs from sample i - 1 to sample i. No sample is nearer than `reach`.
+  std::vector<double> floors;
+  double reach = kInfinity;
+  if constexpr (kBounded) {
+    floors.assign(samples.size(), 0);
+    for (size_t i = 1; i < samples.size(); ++i) {
+      const LengthBounds bounds = boundsOf(samples[i - 1], samples[i]);
+      floors[i] = bounds.least;
+      reach = std::min(reach, bounds.most);
+    }
+  }
+  const auto isFar = [&](size_t stretch, double than) {
+    return kBounded && (stretch == 0 || stretch >= samples.size() || floors[stretch] > than);
+  };
+  std::vector<Residual> values(samples.size());
+  std::vector<bool> known(kBounded ? samples.size() : 0);  // Without bounds, all are.
+  const auto valueAt = [&](size_t i) -> const Residual& {
+    if constexpr (kBounded) {
+      if (!known[i]) values[i] = residual(samples[i]);
+      known[i] = true;
+    }
+    return values[i];
+  };
   double best = samples[0], least = kInfinity;
-  for (double t : samples) {
-    values.push_back(residual(t));
-    if (const double length = Length(values.back().value); length < least) {
+  for (size_t i = 0; i < samples.size(); ++i) {
+    // A sample of far stretches only is farther than the sample nearest to the stretch of `reach`.
+    if (samples.size() > 1 && isFar(i, reach) && isFar(i + 1, reach)) continue;
+    if constexpr (!kBounded) values[i] = residual(samples[i]);
+    if (const double length = Length(valueAt(i).value); length < least) {
       least = length;
-      best = t;
+      best = samples[i];
     }
   }
   const auto slope = [&](double t) { return residual(t).Slope(); };
   for (size_t i = 1; i < samples.size(); ++i) {
-    const Residual &before = values[i - 1], &after = values[i];
+    // Nothing found in a stretch that cannot come as near as the best so far would be taken.
+    if (kBounded && floors[i] > least) continue;
+    const Residual &before = valueAt(i - 1), &after = valueAt(i);
     if (!(before.Slope() < 0 && after.Slope() > 0)) continue;
     if (Length(before.value) - 2 * Distance(before.value, after.value) > least) continue;
     const double t = FindRoot(slope, samples[i - 1], samples[i], before.Slope(), after.Slope());

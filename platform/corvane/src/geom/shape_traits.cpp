@@ -131,6 +131,13 @@ bool IsClosed(const Arc& arc, double tolerance) {
          !AreCoincident(arc.At(0), arc.At(0.5), tolerance);
 }
 
+std::optional<std::vector<Box3>> HullBoxesOf(const Arc& arc) {
+  if (const auto* spline = arc.curve.As<BCurve>()) return PieceBoxes(*spline).Along(arc.range);
+  if (!arc.curve.IsAnalytic()) return std::nullopt;
+  const Box3 box = arc.Bounds();
+  return std::vector{box.Inflated(RoundingMargin(box))};
+}
+
 std::vector<double> SamplesWithin(std::span<const double> samples, double period,
                                   const Interval& range) {
   constexpr int kMaxTurns = 64;

@@ -46,6 +46,11 @@ double FeatureSize(const Surface& surface);
 // A parameter step over which the curve turns by little.
 double ParameterScale(const Curve& curve);
 
+// Boxes that together hold the arc: each piece of a spline in the box of the control points that
+// shape it, or an analytic arc in its own box. None for a curve that is known only point by point,
+// or a spline with a weight that is not positive.
+std::optional<std::vector<Box3>> HullBoxesOf(const Arc& arc);
+
 // Whether the arc's ends are one point.
 bool IsClosed(const Arc& arc, double tolerance = kLinearTolerance);
 

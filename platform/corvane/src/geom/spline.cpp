@@ -10,6 +10,7 @@
 
 #include "corvane/geom/construct.h"
 #include "corvane/geom/work.h"
+#include "geom/shape_traits.h"
 #include "geom/work_limits.h"
 
 namespace corvane {
@@ -222,6 +223,55 @@ std::vector<double> KnotVector::Samples() const {
   }
   samples.push_back(breaks.back());
   return samples;
+}
+
+PieceBoxes::PieceBoxes(const BCurve& spline)
+    : knots_(spline),
+      sound_(std::ranges::all_of(spline.weights, [](double w) { return w > 0; })),
+      last_(spline.degree) {
+  if (!sound_) return;
+  for (int piece = spline.degree; piece < knots_.PointCount(); ++piece) {
+    Box3& box = boxes_.emplace_back();
+    for (int j = piece - spline.degree; j <= piece; ++j) box.Add(spline.points[j]);
+    box = box.Inflated(RoundingMargin(box));
+  }
+}
+
+int PieceBoxes::PieceAt(double t, Side side) {
+  const Interval range = knots_.Range();
+  const std::span<const double> knots = knots_.knots;
+  // Inside the range, the piece in force has its first knot below the parameter, or at it when
+  // taken from above, and its last knot above it, or at it when taken from below.
+  const bool holds = range.low < t && t < range.high &&
+                     (side == Side::kAbove ? knots[last_] <= t && t < knots[last_ + 1]
+                                           : knots[last_] < t && t <= knots[last_ + 1]);
+  if (!holds) last_ = knots_.PieceAt(t, side);
+  return last_;
+}
+
+std::optional<Box3> PieceBoxes::Between(double low, double high) {
+  const Interval range = knots_.Range();
+  if (!sound_ || (!knots_.periodic && (low < range.low || high > range.high))) return {};
+  int first = PieceAt(knots_.Reduce(low, Side::kAbove), Side::kAbove);
+  int last = PieceAt(knots_.Reduce(high, Side::kBelow), Side::kBelow);
+  if (first > last || high - low >= range.Length()) {
+    first = knots_.degree;
+    last = knots_.PointCount() - 1;
+  }
+  Box3 box;
+  for (int piece = first; piece <= last; ++piece) box.Add(boxes_[piece - knots_.degree]);
+  return box;
+}
+
+std::optional<std::vector<Box3>> PieceBoxes::Along(const Interval& range) {
+  const std::vector<double> breaks = SamplesWithin(knots_.Breaks(), knots_.Period(), range);
+  std::vector<Box3> boxes;
+  for (size_t i = 1; i < breaks.size(); ++i) {
+    const std::optional<Box3> box = Between(breaks[i - 1], breaks[i]);
+    if (!box) return std::nullopt;
+    boxes.push_back(*box);
+  }
+  return boxes;
 }
 
 void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> derivatives) {

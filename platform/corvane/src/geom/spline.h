@@ -1,7 +1,9 @@
 // Evaluation of B-spline curves and surfaces, and their knot vectors.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +35,43 @@ struct KnotVector {
   int degree;
   std::span<const double> knots;
   bool periodic;
+};
+
+// How far a box that holds a shape must grow so that no rounding of an evaluation carries a point
+// of the shape out of it.
+inline double RoundingMargin(const Box3& box) {
+  constexpr double kShare = 1e-12;
+  return kShare * std::max({1.0, Length(box.low), Length(box.high)});
+}
+
+// Each polynomial piece of a B-spline curve lies in the hull of the control points that shape it,
+// as long as no weight is negative or nought, and so in the box of those points. The boxes are made
+// as they are asked for, and are wide enough that no rounding of an evaluation carries a point out.
+class PieceBoxes {
+ public:
+  // Below this many pieces, the boxes save too little work to be worth making.
+  static constexpr int kLeastPieces = 8;
+  static bool AreWorthMaking(const BCurve& spline) {
+    return std::ssize(spline.points) - spline.degree >= kLeastPieces;
+  }
+
+  explicit PieceBoxes(const BCurve& spline);
+
+  // The box of the pieces between two parameters, the lower first; none where the boxes do not
+  // hold the curve, as beyond the ends of a spline that is not periodic. Asked along the curve,
+  // stretch after stretch, it finds each piece from the last.
+  std::optional<Box3> Between(double low, double high);
+  // A box for each piece across the range, from its lower end.
+  std::optional<std::vector<Box3>> Along(const Interval& range);
+
+ private:
+  // As `KnotVector::PieceAt`.
+  int PieceAt(double t, Side side);
+
+  KnotVector knots_;
+  bool sound_;
+  std::vector<Box3> boxes_;  // By piece, from the first.
+  int last_;                 // The piece found last.
 };
 
 // Fills `derivatives` with the position and as many derivatives as it has room for.

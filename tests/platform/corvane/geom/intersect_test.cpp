@@ -318,6 +318,18 @@ TEST(ArcIntersection, TakesFewSpansOverAnArcWithoutFiniteEndsOrThatWindsRoundAnd
   EXPECT_EQ(Intersect(Arc{circle, {0, kTwoPi}}, crossing).hits.size(), 2);
 }
 
+// Three turns of radius 2 about the z axis, rising 2 a turn from `z`, through 16 points a turn.
+Curve Helix(double z) {
+  std::vector<Vec3> points;
+  std::vector<double> parameters;
+  for (int i = 0; i <= 48; ++i) {
+    const double angle = i * kTwoPi / 16;
+    points.push_back({2 * std::cos(angle), 2 * std::sin(angle), z + angle / kPi});
+    parameters.push_back(i);
+  }
+  return Interpolate(points, parameters, false);
+}
+
 TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithArcs) {
   const Curve circle = Circle{Frame(), 5};
   const auto segment = [](const Vec3& origin, double low, double high) {
@@ -341,7 +353,12 @@ TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithArcs) {
                          {{-1, 0, 0}, {-0.5, 0, 0}, {0, 1, 0}, {0.5, 0, 0}, {1, 0, 0}},
                          {},
                          {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}}),
-       segment({}, -1, 1), 2, 0}};
+       segment({}, -1, 1), 2, 0},
+      // Each turn of a helix passes through the line, and never comes near the helix that winds
+      // between its turns, though the boxes of the two are one.
+      {Arc::Whole(Helix(0)), Arc{Line{{2, 0, 0}, kZAxis}, {-1, 7}}, 4, 0},
+      {Arc::Whole(Helix(0)), Arc::Whole(Helix(1)), 0, 0},
+      {Arc::Whole(Helix(0)), Arc::Whole(Helix(1e-9)), 0, 48}};
   int index = 0;
   for (const auto& [a, b, hits, overlap] : cases) {
     for (const auto& [first, second] : {std::tie(a, b), std::tie(b, a)}) {

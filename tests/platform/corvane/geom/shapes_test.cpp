@@ -2,6 +2,7 @@
 
 #include "corvane/geom/box_tree.h"
 #include "corvane/geom/work.h"
+#include "geom/numerics.h"
 #include "geom/shape_traits.h"
 #include "geom/spline.h"
 #include "platform/corvane/geom/sample_shapes.h"
@@ -447,6 +448,61 @@ TEST(Curve, AnEndThatStandsStillIsNoFootForASearchThatWalksToIt) {
       EXPECT_NEAR(cubic.ProjectFrom(point, start).parameter, t, 1e-9) << t << " from " << start;
       EXPECT_NEAR(wall.ProjectFrom(point + 0.5 * kZAxis, {start, 0}).uv.u, t, 1e-9)
           << t << " from " << start;
+    }
+  }
+}
+
+// Splines of many pieces: a coil of eight turns, rising 1.5 a turn, open, closed round on itself
+// and rational.
+std::vector<std::pair<std::string, Curve>> LongSplines() {
+  std::vector<Vec3> points;
+  std::vector<double> parameters;
+  for (int i = 0; i <= 256; ++i) {
+    const double angle = i * kTwoPi / 32;
+    points.push_back({2 * std::cos(angle), 2 * std::sin(angle), 1.5 * angle / kTwoPi});
+    parameters.push_back(i);
+  }
+  BCurve rational = Interpolate(points, parameters, false);
+  for (size_t i = 0; i < rational.points.size(); ++i) rational.weights.push_back(1 + 0.5 * (i % 3));
+  points.back() = points.front();
+  return {{"open", Interpolate(points, parameters, false)},
+          {"closed", Interpolate(points, parameters, true)},
+          {"rational", rational}};
+}
+
+// The search for the foot on a spline looks only at the pieces that may come as near as the
+// nearest sample, and finds to the last bit what the search of every piece finds.
+TEST(Curve, AFootOnASplineOfManyPiecesIsFoundFromThePiecesNearItAlone) {
+  Dice dice(7);
+  for (const auto& [name, curve] : LongSplines()) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 40; ++i) {
+      const Vec3 point =
+          i % 2 ? dice.Point(3) + Vec3{0, 0, 6} : curve.Position(AnyParameter(curve, dice));
+      const double start = AnyParameter(curve, dice);
+      const Interval range = i % 4 < 2 ? curve.Range() : Interval{start, start + 20};
+      if (range.high > curve.Range().high && curve.Period() == 0) continue;
+      int evaluations = 0;
+      const auto residual = [&](double t) {
+        ++evaluations;
+        const CurvePoint p = curve.Evaluate(t);
+        return Residual{p.position - point, p.first};
+      };
+      const std::vector<double> samples = curve.Spans(range);
+      const double everywhere = MinimiseOver(residual, samples);
+      const int everywhereCost = std::exchange(evaluations, 0);
+      PieceBoxes boxes(*curve.As<BCurve>());
+      const double near = MinimiseOver(residual, samples, [&](double low, double high) {
+        const Box3 box = *boxes.Between(low, high);
+        const double gap = box.DistanceTo(Box3::Around(point));
+        return LengthBounds{gap, gap + box.Diagonal()};
+      });
+      EXPECT_EQ(near, everywhere) << i;
+      // Over the whole coil, most turns are plainly too far.
+      if (range == curve.Range()) {
+        EXPECT_LT(4 * evaluations, everywhereCost) << i;
+      }
+      EXPECT_EQ(curve.Project(point, range).parameter, everywhere) << i;
     }
   }
 }
