@@ -524,4 +524,64 @@ TEST_F(FollowerTest, HoldsALooseCornerNoLooserAtTheNextStopThanItsFileDoes) {
   }
 }
 
+// A block 2 x 1 x 1 mm whose front is cut back from x = 1 on by a face on a bilinear patch, which
+// leaves the front at a small angle about the upright line x = 1, as a fitted face may leave a
+// plane. The corner of the front, the cut and the floor is written 10 µm along the front from that
+// line, where the two faces are still within 0.3 µm of each other: within the tolerances of the
+// corner and of its edges. Raised 0.1 mm, the top carries the upper end of the edge between the
+// front and the cut up along their crossing, while the lower end stays where the file put it. Their
+// crossing passes that corner by 10 µm, so the edge is found only drawn over to it, which the faces
+// allow within its tolerance.
+TEST_F(FollowerTest, RaisesATopOverAnEdgeWhoseFacesCrossAtASmallAngleBesideItsLooseCorner) {
+  constexpr double mm = 1e-3, kAngle = 0.03, kShift = 0.01 * mm, kRise = 0.1 * mm;
+  constexpr double kCornerTolerance = 4e-7, kEdgeTolerance = 8e-7;
+  const corvane::Vec3 foot{1 * mm, 0, 0}, along{std::cos(kAngle), std::sin(kAngle), 0};
+  SLB_tag cut = MakeBlock(10 * mm, 10 * mm, 10 * mm, {1 * mm, -10 * mm, -5 * mm});
+  TurnBody(cut, corvane::ToRecord(foot), {0, 0, 1}, kAngle);
+  const SLB_tag body = SubtractBody(MakeBlock(2 * mm, 1 * mm, 1 * mm), cut);
+  const SLB_tag face =
+      FaceAt(body, corvane::ToRecord(foot + 0.5 * mm * along + 0.5 * mm * corvane::kZAxis));
+  const SLB_tag corner = VertexAt(body, corvane::ToRecord(foot));
+  ASSERT_NE(face, SLB_null_tag);
+  ASSERT_NE(corner, SLB_null_tag);
+  {
+    const corvane::Vec3 low = foot - 1 * mm * along - 1 * mm * corvane::kZAxis;
+    const corvane::BSurface patch{
+        .u = {1, {0, 0, 1, 1}},
+        .v = {1, {0, 0, 1, 1}},
+        .points = {low, low + 3 * mm * corvane::kZAxis, low + 3 * mm * along,
+                   low + 3 * mm * along + 3 * mm * corvane::kZAxis}};
+    const corvane::Vec3 outwards{std::sin(kAngle), -std::cos(kAngle), 0};
+    corvane::Editor editor;
+    const corvane::Surface surface(patch);
+    editor.SetSurface(face, surface, corvane::Dot(surface.Normal({0.5, 0.5}), outwards) > 0);
+    const corvane::Vec3 written = foot - kShift * corvane::kXAxis;
+    editor.SetPosition(corner, written);
+    editor.SetTolerance(corner, kCornerTolerance);
+    for (const SLB_tag edge : corvane::EdgesOf(corner)) {
+      const std::vector<SLB_tag> ends = corvane::VerticesOf(edge);
+      const SLB_tag far = ends.front() == corner ? ends.back() : ends.front();
+      const corvane::Vec3 to = corvane::PositionOf(far);
+      editor.SetCurve(edge, corvane::Line{written, corvane::Unit(to - written)},
+                      ends.front() == corner);
+      editor.SetTolerance(edge, kEdgeTolerance);
+    }
+    editor.Commit();
+  }
+  const double volume = BodyVolume(body);
+  ASSERT_TRUE(IsValidSolid(body, volume));
+  const double topArea = 2 * mm * mm - 0.5 * mm * mm * std::tan(kAngle);
+
+  const SLB_tag top = FaceAt(body, {1.5 * mm, 0.5 * mm, 1 * mm});
+  ASSERT_EQ(ChangeEach({{top, Offset(kRise)}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  // The top's outline stays; the strip of the front between the corner and the crossing, the
+  // edge's length by the shift, is known only to within the edge's tolerance.
+  EXPECT_NEAR(BodyVolume(body) - volume, topArea * kRise, 1 * mm * kShift * kEdgeTolerance);
+  EXPECT_EQ(corvane::PositionOf(corner), foot - kShift * corvane::kXAxis);
+  EXPECT_LE(corvane::GetVertex(corner).tolerance, kCornerTolerance);
+  for (const SLB_tag edge : corvane::EdgesOf(corner))
+    EXPECT_LE(corvane::GetEdge(edge).tolerance, kEdgeTolerance);
+}
+
 }  // namespace

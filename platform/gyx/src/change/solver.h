@@ -206,6 +206,11 @@ class Solver {
                                          const std::vector<Curve>& branches) const;
   std::optional<FoundEdge> FitOnOldCurve(const DraftEdge& edge) const;
   std::optional<FoundEdge> March(const DraftEdge& edge) const;
+  // Where two faces cross at a small angle, a vertex that a file wrote within the tolerance of a
+  // tolerant edge from both may still lie far from where they cross, seen along their line: the
+  // arc of their crossing, its ends drawn over to the vertices and the pull fading along it, if that
+  // stays within the edge's tolerance of both faces.
+  std::optional<Arc> BentToLooseEnds(const DraftEdge& edge, const Arc& arc) const;
   std::optional<FoundEdge> MarchRound(const DraftEdge& edge) const;
   void MeasureBands();
   // A vertex of more than three faces that they hold only within its tolerance, as vertices read

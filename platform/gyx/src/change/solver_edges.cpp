@@ -14,6 +14,10 @@ namespace {
 
 // Directions with a cosine above this have turned too little to be mistaken.
 constexpr double kSameWay = 0.7;
+// An edge drawn over to vertices off its faces' crossing is pulled over these shares of its length
+// in turn, each sampled at so many even steps and as many within the pull.
+constexpr double kPullShares[] = {1, 0.5, 0.25, 0.125, 0.0625};
+constexpr int kPullSamples = 16;
 // A curve that would move by less than this stays, so that it is not written.
 constexpr double kUnmoved = 1e-3 * kLinearTolerance;
 
@@ -268,11 +272,59 @@ std::optional<Solver::FoundEdge> Solver::March(const DraftEdge& edge) const {
                      Dot(oldChord, edge.TangentAt(1)) > kSameWay && Dot(chord, direction) < 0 &&
                      Dot(chord, directionAt(end, 1)) < 0;
   }
-  const std::optional<Arc> arc =
+  std::optional<Arc> arc =
       IntersectBetween(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface, start,
                        hasTurnedRound ? -direction : direction, end);
-  if (!arc || !ReachesVertices(edge, *arc, true)) return std::nullopt;
+  if (arc && !ReachesVertices(edge, *arc, true)) arc = BentToLooseEnds(edge, *arc);
+  if (!arc) return std::nullopt;
   return FoundEdge{*arc, true, hasTurnedRound ? -RoughLength(*arc) : RoughLength(*arc)};
+}
+
+std::optional<Arc> Solver::BentToLooseEnds(const DraftEdge& edge, const Arc& arc) const {
+  // An exact edge reaches its vertices wherever its faces cross, or it is not there.
+  const double tolerance = edge.tolerance;
+  if (edge.fit != Fit::kExact || edge.IsLaminar() || edge.start == edge.end ||
+      tolerance <= kLinearTolerance) {
+    return std::nullopt;
+  }
+  const std::array surfaces{ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface};
+  const auto isHeld = [&](const Vec3& point) {
+    return std::ranges::all_of(surfaces, [&](const Surface& surface) {
+      return std::abs(surface.SignedDistance(point)) <= tolerance;
+    });
+  };
+  if (!isHeld(PositionOf(edge.start)) || !isHeld(PositionOf(edge.end))) return std::nullopt;
+  const Vec3 startMiss = PositionOf(edge.start) - arc.At(0),
+             endMiss = PositionOf(edge.end) - arc.At(1);
+  // The faces part from each other fast away from a vertex at which they all but touch, so the
+  // pull fades over the shortest stretch that holds.
+  for (double share : kPullShares) {
+    const auto pull = [&](double fraction) {
+      const auto fade = [&](double from) {
+        const double u = std::min(from / share, 1.0);
+        return 1 - u * u * (3 - 2 * u);
+      };
+      return fade(fraction) * startMiss + fade(1 - fraction) * endMiss;
+    };
+    std::vector<double> parameters;
+    for (int i = 0; i <= kPullSamples; ++i) {
+      const double step = static_cast<double>(i) / kPullSamples;
+      parameters.insert(parameters.end(), {step, share * step, 1 - share * step});
+    }
+    std::ranges::sort(parameters);
+    const auto [first, last] = std::ranges::unique(parameters);
+    parameters.erase(first, last);
+    std::vector<Vec3> points;
+    for (double fraction : parameters) points.push_back(arc.At(fraction) + pull(fraction));
+    if (!std::ranges::all_of(points, isHeld)) continue;
+    const Curve bent = Interpolate(points, parameters, false);
+    const Arc result{bent, {0, 1}};
+    const bool holds = std::ranges::all_of(surfaces, [&](const Surface& surface) {
+      return LiesOn(bent, result.range, surface, tolerance);
+    });
+    if (holds && ReachesVertices(edge, result, true)) return result;
+  }
+  return std::nullopt;
 }
 
 std::optional<Solver::FoundEdge> Solver::MarchRound(const DraftEdge& edge) const {
