@@ -254,5 +254,26 @@ TEST_F(MarksTest, DerivedDataFollowsEditsAndRolls) {
   EXPECT_EQ(FacesChangedSince(block, cursor), touched);
 }
 
+// A search that tries one draft after another and rolls each back changes the same few faces
+// thousands of times in one call; those who follow the body's changes must still learn that only
+// those faces changed, and not have to take every face afresh.
+TEST_F(MarksTest, FacesChangedAgainAndAgainAreStillKnownOnceEach) {
+  constexpr int kTries = 2000;  // Twelve thousand changes of three faces.
+  const Tag block = MakeBlock(1, 1, 1);
+  const Tag corner = VertexAt(block, {1, 1, 1});
+  Tags touched = FacesOf(corner);
+  std::ranges::sort(touched);
+  std::uint64_t cursor = 0;
+  FacesChangedSince(block, cursor);
+
+  const Tag mark = MakeMark();
+  for (int i = 0; i < kTries; ++i) {
+    Edited([&](Editor& editor) { editor.SetPosition(corner, {1, 1, 2}); });
+    MustSucceed(SLB_PMARK_goto_2(mark));
+  }
+  EXPECT_EQ(FacesChangedSince(block, cursor), touched);
+  EXPECT_EQ(FacesChangedSince(block, cursor), Tags{});
+}
+
 }  // namespace
 }  // namespace corvane

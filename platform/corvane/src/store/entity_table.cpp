@@ -7,8 +7,8 @@
 namespace corvane {
 namespace {
 
-// A body remembers this many changes of faces, and one more for each face that it has: beyond that
-// a reader does better to start afresh.
+// A body remembers the last change of this many faces, and of one more for each face that it has:
+// beyond that a reader does better to start afresh.
 constexpr std::size_t kLeastFaceChangesKept = 1024;
 
 bool HaveSamePlace(const Record& a, const Record& b) {
@@ -277,16 +277,19 @@ void EntityTable::NoteFaceChange(Tag face, Tag body) {
   const auto found = bodies_.find(body);
   if (found == bodies_.end()) return;
   BodyIndex& index = found->second;
-  std::deque<FaceChange>& changes = index.faceChanges;
-  if (!changes.empty() && changes.back().face == face) changes.pop_back();
-  changes.push_back({++time_, face});
+  FaceChanges& changes = index.faceChanges;
+  const auto [last, isNew] = changes.lastOf.try_emplace(face, ++time_);
+  if (!isNew) changes.byTime.erase(std::exchange(last->second, time_));
+  changes.byTime.emplace_hint(changes.byTime.end(), time_, face);
 
-  if (changes.size() <= kLeastFaceChangesKept) return;
+  if (changes.byTime.size() <= kLeastFaceChangesKept) return;
   const auto faces = index.members.find(SLB_CLASS_face);
   const std::size_t faceCount = faces == index.members.end() ? 0 : faces->second.size();
-  if (changes.size() > kLeastFaceChangesKept + faceCount) {
-    index.knownSince = changes.front().time;
-    changes.pop_front();
+  if (changes.byTime.size() > kLeastFaceChangesKept + faceCount) {
+    const auto oldest = changes.byTime.begin();
+    index.knownSince = oldest->first;
+    changes.lastOf.erase(oldest->second);
+    changes.byTime.erase(oldest);
   }
 }
 
@@ -294,13 +297,12 @@ std::optional<Tags> EntityTable::FacesChangedSince(Tag body, std::uint64_t& curs
   const BodyIndex& index = bodies_.at(body);
   const std::uint64_t since = std::exchange(cursor, time_);
   if (since < index.knownSince) return std::nullopt;
+  const std::map<std::uint64_t, Tag>& byTime = index.faceChanges.byTime;
   Tags faces;
-  for (auto change = index.faceChanges.rbegin();
-       change != index.faceChanges.rend() && change->time > since; ++change) {
-    faces.push_back(change->face);
+  for (auto change = byTime.upper_bound(since); change != byTime.end(); ++change) {
+    faces.push_back(change->second);
   }
   std::ranges::sort(faces);
-  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
   return faces;
 }
 

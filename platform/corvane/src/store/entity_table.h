@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <new>
@@ -129,16 +128,19 @@ class EntityTable {
     int liveCount = 0;
   };
 
-  struct FaceChange {
-    std::uint64_t time = 0;
-    Tag face = SLB_null_tag;
+  // The last change of each face that changed, and so the faces changed since any time after
+  // `knownSince`. A face that an edit changes again and again, as a search that tries one draft
+  // after another and rolls each back does, takes one entry, not one a change.
+  struct FaceChanges {
+    std::map<std::uint64_t, Tag> byTime;
+    std::unordered_map<Tag, std::uint64_t> lastOf;
   };
 
   using Derived = std::map<std::type_index, std::shared_ptr<void>>;
 
   struct BodyIndex {
     std::map<SLB_class, std::set<std::pair<int, Tag>>> members;  // No set is empty.
-    std::deque<FaceChange> faceChanges;                          // Complete after `knownSince`.
+    FaceChanges faceChanges;                                     // Complete after `knownSince`.
     std::uint64_t knownSince = 0;
     Derived companions;
   };
