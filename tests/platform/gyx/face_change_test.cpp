@@ -2409,6 +2409,48 @@ TEST_P(FaceChangeTest, GivesUpARepairOfClashesAtItsBound) {
   EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
 }
 
+// A bar of the block's U-shaped section, slotted 20 wide and 30 deep, its bottom toothed 0.1 deep
+// on either side of the slot, the slot's floor pushed down through the bottom: the repair parts
+// it in two, as on a plain block. Every face is flat, so that cutting them into cells evaluates
+// hardly a point of a surface; yet with some two thousand of them the cells take Open CASCADE a
+// second or more. The repair is held to the faces that its conclusion may cut into cells, and
+// given up at its bound beyond them.
+TEST_P(FaceChangeTest, GivesUpARepairOfClashesAmongManyFlatFacesAtItsBound) {
+  constexpr double kDepth = 0.1;
+  constexpr double kToothedWidth = 36;  // From x = 2 and from x = 62.
+  const auto toothedBar = [&](int teethEachSide) {
+    const double pitch = kToothedWidth / teethEachSide;
+    Corners section{{0, 0}};
+    for (const double start : {2.0, 62.0}) {
+      for (int i = 0; i < teethEachSide; ++i) {
+        const double x = start + i * pitch;
+        section.insert(section.end(),
+                       {{x, 0}, {x, -kDepth}, {x + pitch / 2, -kDepth}, {x + pitch / 2, 0}});
+      }
+    }
+    section.insert(section.end(),
+                   {{100, 0}, {100, 40}, {60, 40}, {60, 10}, {40, 10}, {40, 40}, {0, 40}});
+    return MakePrism(section, 60);
+  };
+  // The teeth fill half the toothed width to their depth; the slot goes through.
+  constexpr double kVolume = (100 * 40 - 20 * 40 + kToothedWidth * kDepth) * 60;
+  const auto pushThrough = [&] { return Change({{Face({50, 10, 30}), Move({0, -15, 0})}}); };
+  options = {.distant_clash = GYX_distant_clash_repair_c};
+  const int few = 10;
+  Use(toothedBar(few));
+  EXPECT_TRUE(Gives(pushThrough(), 8 * few + 12, kVolume));
+
+  const int many = 260;  // 2,090 faces.
+  ASSERT_GT(8 * many + 10, gyx::ConcludeWork::kMaxCellFaces);
+  Use(toothedBar(many));
+  const double before = BodyVolume(body);
+  const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
+  EXPECT_EQ(pushThrough(), GYX_ERROR_search_bound_c);
+  EXPECT_LT(SplineSurfacePointsEvaluated() - evaluated, gyx::ConcludeWork::kMaxSplinePoints);
+  EXPECT_TRUE(KeepsTopology());
+  EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
+}
+
 TEST_P(FaceChangeTest, RefusesToTurnAShellInsideOutOrLoseACavity) {
   Use(MakeSphere(10));
   const SLB_tag ball = BodyFaces(body).front();

@@ -25,7 +25,7 @@ struct CellOptions {
 //
 // The result stands on the surfaces given, and its edges and vertices are exact. It is empty when
 // no cell counts above zero. None when the cells cannot be found, or the solid would touch itself
-// along an edge.
+// along an edge. Each try counts its faces as cut into cells, against any `WorkLimit` held.
 std::optional<Brep> KeepPositiveCells(std::span<const TrimmedFace> faces,
                                       const CellOptions& options = {});
 

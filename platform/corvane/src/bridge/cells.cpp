@@ -11,6 +11,7 @@
 #include "bridge/importer.h"
 #include "bridge/regions.h"
 #include "corvane/geom/face_checks.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
@@ -130,6 +131,7 @@ class CellSplitter {
   }
 
   Brep Run(int attempt) const {
+    CountFacesCutIntoCells(sound_.size() + unsound_.size());
     Exporter exporter(sound_, unsound_, units_, attempt);
     const std::vector<Batch> batches = BatchesOf(exporter, attempt);
     if (std::ranges::all_of(batches, &Batch::empty)) return {};

@@ -2,12 +2,16 @@
 // "corvane/geom/work.h".
 
 #include <algorithm>
+#include <utility>
 
 #include "corvane/geom/work.h"
 #include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
+
+thread_local std::uint64_t facesCut = 0;
+constinit thread_local std::uint64_t facesCutLimit = kNoWorkLimit;
 
 // The count `more` points on from `now`, or no limit where that would pass the end of the count.
 std::uint64_t Beyond(std::uint64_t now, std::uint64_t more) {
@@ -16,25 +20,46 @@ std::uint64_t Beyond(std::uint64_t now, std::uint64_t more) {
 
 }  // namespace
 
+std::uint64_t FacesCutIntoCells() { return facesCut; }
+
+std::uint64_t LimitFacesCutIntoCells(std::uint64_t limit) {
+  return std::exchange(facesCutLimit, limit);
+}
+
+void CountFacesCutIntoCells(std::uint64_t count) {
+  facesCut += count;
+  if (facesCut > facesCutLimit) throw WorkSpent();
+}
+
 WorkLimit::WorkLimit(std::uint64_t splinePoints, std::uint64_t intersectionPoints)
+    : WorkLimit(splinePoints, intersectionPoints, kNoWorkLimit) {}
+
+WorkLimit::WorkLimit(std::uint64_t splinePoints, std::uint64_t intersectionPoints,
+                     std::uint64_t cellFaces)
     : splineLimit_(Beyond(SplineSurfacePointsEvaluated(), splinePoints)),
       intersectionLimit_(Beyond(IntersectionCurvePointsEvaluated(), intersectionPoints)),
+      cellLimit_(Beyond(FacesCutIntoCells(), cellFaces)),
       outerSplineLimit_(LimitSplineSurfacePoints(kNoWorkLimit)),
-      outerIntersectionLimit_(LimitIntersectionCurvePoints(kNoWorkLimit)) {
+      outerIntersectionLimit_(LimitIntersectionCurvePoints(kNoWorkLimit)),
+      outerCellLimit_(LimitFacesCutIntoCells(kNoWorkLimit)) {
   splineLimit_ = std::min(splineLimit_, outerSplineLimit_);
   intersectionLimit_ = std::min(intersectionLimit_, outerIntersectionLimit_);
+  cellLimit_ = std::min(cellLimit_, outerCellLimit_);
   LimitSplineSurfacePoints(splineLimit_);
   LimitIntersectionCurvePoints(intersectionLimit_);
+  LimitFacesCutIntoCells(cellLimit_);
 }
 
 WorkLimit::~WorkLimit() {
   LimitSplineSurfacePoints(outerSplineLimit_);
   LimitIntersectionCurvePoints(outerIntersectionLimit_);
+  LimitFacesCutIntoCells(outerCellLimit_);
 }
 
 bool WorkLimit::IsSpent() const {
   return SplineSurfacePointsEvaluated() > splineLimit_ ||
-         IntersectionCurvePointsEvaluated() > intersectionLimit_;
+         IntersectionCurvePointsEvaluated() > intersectionLimit_ ||
+         FacesCutIntoCells() > cellLimit_;
 }
 
 }  // namespace corvane

@@ -48,7 +48,8 @@ std::set<Tag> PlacedFaces(const Draft& draft) {
 // is not to be trusted, so the change is then given up at its bound, whatever the answer.
 template <typename Work>
 void WithinBound(Work&& work) {
-  const WorkLimit limit(ConcludeWork::kMaxSplinePoints, ConcludeWork::kMaxIntersectionPoints);
+  const WorkLimit limit(ConcludeWork::kMaxSplinePoints, ConcludeWork::kMaxIntersectionPoints,
+                        ConcludeWork::kMaxCellFaces);
   try {
     work();
   } catch (const WorkSpent&) {

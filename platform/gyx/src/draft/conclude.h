@@ -27,15 +27,18 @@ struct ClashPolicy {
 void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy);
 
 // The bound of the repair of clashes and of the check of shells that settles a doubt about them,
-// in points of B-surfaces and of marched intersection curves evaluated, apart from the bounds of
-// the follow and of the check: each goes over the whole body, cutting it into cells and writing
-// it anew, or measuring its volume, where the follow and the check look only at what the change
-// reaches. On a case of a thousand faces, some of them free-form, one repair evaluated 35 million
-// points, seconds of work for an edit of 0.1 mm. A conclusion that is not finished within it is
-// given up at its bound.
+// in points of B-surfaces and of marched intersection curves evaluated, and in faces cut into
+// cells, apart from the bounds of the follow and of the check: each goes over the whole body,
+// cutting it into cells and writing it anew, or measuring its volume, where the follow and the
+// check look only at what the change reaches. On a case of a thousand faces, some of them
+// free-form, one repair evaluated 35 million points, seconds of work for an edit of 0.1 mm. On a
+// connector of 944 flat and round faces, a repair that worked cut some 750 of them into cells
+// once, in about half a second; one that failed tried three times with them and three times more
+// with all 944, for 4 s. A conclusion that is not finished within it is given up at its bound.
 struct ConcludeWork {
   static constexpr std::uint64_t kMaxSplinePoints = 4'000'000;
   static constexpr std::uint64_t kMaxIntersectionPoints = 2'000'000;
+  static constexpr std::uint64_t kMaxCellFaces = 2'000;
 };
 
 // `verdict` is that of Check on the draft as it is. Answers as Commit does,

@@ -17,6 +17,12 @@ std::uint64_t SplineSurfacePointsEvaluated();
 // B-surface is evaluated at all.
 std::uint64_t IntersectionCurvePointsEvaluated();
 
+// The faces handed to Open CASCADE so far to be cut into cells (see "corvane/cells.h"), counted
+// again at each try. That work evaluates few points of ours, yet it grows with the faces, at some
+// tenths of a millisecond each: on a connector of 944 flat and round faces, two repairs of three
+// tries each took 4 s and evaluated only 2.6 million points.
+std::uint64_t FacesCutIntoCells();
+
 // Holds the geometry of this thread to so many more points of each count while it lives, for a
 // search that must end within its bound however the work is spent: inside one call of the kernel
 // as well as between calls. Once a count has passed its limit, the next point counted throws
@@ -25,7 +31,9 @@ std::uint64_t IntersectionCurvePointsEvaluated();
 // nothing is thrown.
 class WorkLimit {
  public:
+  // The faces cut into cells are held only as far as an outer limit holds them.
   WorkLimit(std::uint64_t splinePoints, std::uint64_t intersectionPoints);
+  WorkLimit(std::uint64_t splinePoints, std::uint64_t intersectionPoints, std::uint64_t cellFaces);
   ~WorkLimit();
   WorkLimit(const WorkLimit&) = delete;
   WorkLimit& operator=(const WorkLimit&) = delete;
@@ -37,8 +45,10 @@ class WorkLimit {
  private:
   std::uint64_t splineLimit_;  // The counts past which it is spent.
   std::uint64_t intersectionLimit_;
+  std::uint64_t cellLimit_;
   std::uint64_t outerSplineLimit_;  // Those it found held, given back at its end.
   std::uint64_t outerIntersectionLimit_;
+  std::uint64_t outerCellLimit_;
 };
 
 // Thrown where a point is counted past a `WorkLimit`. It is no kernel failure, so that a call of
