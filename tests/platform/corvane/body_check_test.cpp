@@ -668,5 +668,37 @@ TEST_F(BodyCheck, AnOpinionOfABodyThatGrowsPastTheMiddleOfItsUnitsIsOfTheChanges
   EXPECT_LT(changes, workOfOpinion(afresh, longer) * 3 / 4);
 }
 
+// A plate of pockets, three by three, one of whose floors is free-form, so that an opinion of the
+// whole plate can be told by its work there. Its far end is pushed out eight times the plate's
+// length, as a drag of a facet between two faces nearly level with it draws a spike, and then put
+// back. The floor changes at neither step, and neither opinion looks at it: before, the box grown
+// six times asked for new units, and both the edit and its undo judged the whole plate again.
+TEST_F(BodyCheck, AnOpinionOfABodyStretchedFarAndBackIsOfTheChangesAlone) {
+  constexpr int kPockets = 3;
+  constexpr double kSide = kPockets * kPlateCell, kOut = 8 * kSide;
+  constexpr double kPockets3d = kPockets * kPockets * kPlatePocketSide * kPlatePocketSide *
+                                (kPlateThickness - kPlatePocketFloor);
+  const Tag plate = MakePlateWithPockets(kPockets, kPockets);
+  FitFace(FaceAt(plate, {kPlateCell / 2, kPlateCell / 2, kPlatePocketFloor}), 1e-6);
+  const Tag end = FaceAt(plate, {kSide, 1, 1});
+  OpinionOfChanges opinion(plate);
+  const auto workOfOpinion = [&](double expected) {
+    static_cast<void>(BoundsOfTopology(plate));
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    const SecondOpinion judged = opinion.Ask();
+    EXPECT_TRUE(judged.valid);
+    EXPECT_NEAR(judged.volume / expected, 1, 1e-9);
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  const double volume = kSide * kSide * kPlateThickness - kPockets3d;
+  ASSERT_GT(workOfOpinion(volume), 0u);
+  {
+    const Editor undone;
+    Shove(end, {kOut, 0, 0});
+    EXPECT_EQ(workOfOpinion(volume + kOut * kSide * kPlateThickness), 0u);
+  }
+  EXPECT_EQ(workOfOpinion(volume), 0u);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -895,13 +895,24 @@ void OpinionOfChanges::Follow() {
 
 namespace {
 
-// The units of the last opinion stand while they are within a factor of two of those that the
-// body would be given afresh, so that it is still some hundred units across in them. Fresh units
+// The units of the last opinion stand while the body is, in them, from half to 64 times as large as
+// in the units that it would be given afresh, which make it some hundred units across. Fresh units
 // are the nearest power of two, and a body whose size lies near the middle between two would
 // otherwise flip from one to the other with edits of a tenth of a millimetre, and be judged whole
-// each time: as a keyboard case of 1,085 faces was, for 30 s an edit.
+// each time: as a keyboard case of 1,085 faces was, for 30 s an edit. An edit may also stretch the
+// box far and briefly: a drag of 0.1 mm of a facet between two faces nearly level with it drew a
+// spike out of that case that made its box eight times as large, and then the edit and its undo
+// each had the whole case judged again, for 9 s. Our tolerances go out in the units, so that in
+// larger ones Open CASCADE's own fixed precision lies further below them, and a body 64 times as
+// large, some 8,000 units across, still has digits to spare below that precision; in smaller units
+// the precision comes nearer our tolerances.
+constexpr int kGrowthInUnits = 6;  // In powers of two.
+constexpr int kShrinkingInUnits = 1;
+
 bool UnitsStand(double known, double fresh) {
-  return known > 0 && std::abs(std::log2(known / fresh)) <= 1;
+  if (known <= 0) return false;
+  const double ratio = std::log2(known / fresh);
+  return ratio <= kGrowthInUnits && ratio >= -kShrinkingInUnits;
 }
 
 }  // namespace
