@@ -700,5 +700,29 @@ TEST_F(BodyCheck, AnOpinionOfABodyStretchedFarAndBackIsOfTheChangesAlone) {
   EXPECT_EQ(workOfOpinion(volume), 0u);
 }
 
+// A plate of pockets, three by three, whose top is raised: the top, its outline and the pockets'
+// walls change, 41 of the 51 faces, and only they are measured again. Any opinion after more than
+// half the faces had changed was of the whole body, though faces differ widely in cost: on a
+// keyboard case, a drag that changed 573 of its 1,085 faces was judged whole in 13.5 s, and is now
+// judged for those faces in 0.4 s.
+TEST_F(BodyCheck, AnOpinionOfAnEditThatChangesMostFacesMeasuresThoseAlone) {
+  constexpr int kPockets = 3;
+  constexpr double kSide = kPockets * kPlateCell, kUp = 1,
+                   kPocket = kPlatePocketSide * kPlatePocketSide;
+  const Tag plate = MakePlateWithPockets(kPockets, kPockets);
+  const auto volumeAt = [&](double thickness) {
+    return kSide * kSide * thickness -
+           kPockets * kPockets * kPocket * (thickness - kPlatePocketFloor);
+  };
+  OpinionOfChanges opinion(plate);
+  ASSERT_TRUE(opinion.Ask().valid);
+  ASSERT_EQ(opinion.FacesMeasured(), 51);
+  Shove(FaceAt(plate, {1, 1, kPlateThickness}), {0, 0, kUp});
+  const SecondOpinion raised = opinion.Ask();
+  EXPECT_TRUE(raised.valid);
+  EXPECT_NEAR(raised.volume / volumeAt(kPlateThickness + kUp), 1, 1e-9);
+  EXPECT_EQ(opinion.FacesMeasured(), 41);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -922,6 +922,7 @@ SecondOpinion OpinionOfChanges::Ask() {
   SecondOpinion opinion;
   Follow();
   const double known = std::exchange(scale_, 0);
+  facesMeasured_ = 0;
   Enquiry([&] {
     RequireFaces(body_);
     const double fresh = Units::For(BoundsOfTopology(body_)).scale;
@@ -1044,7 +1045,9 @@ SecondOpinion OpinionOfChanges::Whole() {
   measured_.clear();
   earlier_.clear();
   const Exported exported = ExportBody(body_, units, memo_.get());
-  for (Tag face : FacesOf(body_)) Measure(face, Plan{}, *exported.exporter);
+  const Tags faces = FacesOf(body_);
+  for (Tag face : faces) Measure(face, Plan{}, *exported.exporter);
+  facesMeasured_ = std::ssize(faces);
   scale_ = exported.valid ? units.scale : 0;
   return {.valid = exported.valid, .volume = Sum()};
 }
@@ -1059,7 +1062,11 @@ SecondOpinion OpinionOfChanges::AroundFaces(const Tags& faces, double scale) {
       changed.push_back(face);
     }
   }
-  if (2 * changed.size() > measured_.size()) return Whole();
+  // Faces differ widely in what they cost: a drag of a large face of a keyboard case changed 573
+  // of its 1,085 faces, and these alone took 0.4 s, where the whole took 13.5 s, most of it on the
+  // rational faces that the drag left as they were. So only a body all of whose faces changed is
+  // judged whole here.
+  if (std::ssize(changed) >= CountMembers(body_, SLB_CLASS_face)) return Whole();
   std::map<int, int> bounding;
   for (Tag face : changed) {
     std::set<int> boundary;
@@ -1078,6 +1085,7 @@ SecondOpinion OpinionOfChanges::AroundFaces(const Tags& faces, double scale) {
       memo_.get());
   if (!exported.valid) return Whole();
   for (size_t i = 0; i < changed.size(); ++i) Measure(changed[i], plans[i], *exported.exporter);
+  facesMeasured_ = std::ssize(changed);
   scale_ = scale;
   return {.valid = true, .volume = Sum()};
 }

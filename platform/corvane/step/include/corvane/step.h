@@ -86,8 +86,10 @@ SecondOpinion AskOpenCascade(const std::filesystem::path& file);
 // against the faces that have it, since a change to an edge or a vertex is a change to each of its
 // faces.
 // A fault found on the faces is confirmed, or not, by a check of the whole body, as is any
-// opinion after the record has lost track, once the units no longer suit the body's size, and of a
-// body of more than one shell, whose nesting only the whole can tell.
+// opinion after the record has lost track, once the units no longer suit the body's size, when
+// every face changed, and of a body of more than one shell, whose nesting only the whole can tell.
+// However many of its faces changed, a body is otherwise judged for them alone, since some faces
+// cost far more than others.
 class OpinionOfChanges {
  public:
   explicit OpinionOfChanges(SLB_tag body, double accuracy = 1e-9);
@@ -103,6 +105,8 @@ class OpinionOfChanges {
   // and our measure and this one, which close the gaps each its own way, drew 4.6e-5 apart.
   // Measure ours from here to compare the two.
   const Vec3& Apex() const { return apex_; }
+  // How many faces the last opinion measured again: all of them when it judged the whole body.
+  int FacesMeasured() const { return facesMeasured_; }
   // Takes note of the faces that changed so far. The record of a body's changes keeps only so
   // many, and a long edit followed by a roll may outrun it: noting them between the two keeps
   // the next opinion to the faces.
@@ -132,6 +136,7 @@ class OpinionOfChanges {
   bool lost_ = false;          // Whether some changes since then are not known.
   double scale_ = 0;           // Of the units of the shares; 0 when they are not known to be sound.
   bool placed_ = false;        // Whether the first opinion has placed the apex.
+  int facesMeasured_ = 0;
   Vec3 apex_;                  // Of the cones whose volumes are the shares.
   std::map<SLB_tag, Measured> measured_;  // Each face, as of the last valid opinion.
   std::map<SLB_tag, Measured> earlier_;   // As an earlier one had it, where that differs.
