@@ -14,6 +14,7 @@
 #include "draft/conclude.h"
 #include "edit_fixture.h"
 #include "gyx/session.h"
+#include "stored/measures.h"
 
 namespace {
 
@@ -678,6 +679,63 @@ TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusOfTheRoundsAtItsEnds) 
     const double volume = BodyVolume(corner(edit.side, edit.top, edit.front, false));
     EXPECT_TRUE(Gives(Change(WithBlends(Face(edit.at), Move(edit.by))), 10, volume));
   }
+}
+
+// A file may write a round as a run of free-form faces, each fitted on its own. Here the block's
+// upright front right edge is rounded, and the round along its top runs on from the front (a
+// cylinder) into the one round that corner (a torus) and along the right side (a cylinder). Each
+// piece is a bicubic of a ball 3 linear tolerances larger or smaller than the round's, still
+// touching its unders, with edges tolerant of the gap. Remade each with the ball fitted to it,
+// they would no longer meet in the sections where one ends and the next begins: they are remade
+// with one radius.
+TEST_P(FaceChangeTest, RemakesARoundWrittenAsARunOfFreeFormPiecesWithOneRadius) {
+  constexpr double kCorner = 20, kRound = 5, kOff = 3e-8;
+  const auto rounded = [&](double top) {
+    const SLB_tag block = BlendEdgesAt(MakeBlock(100, 60, top), {{100, 0, top / 2}}, kCorner);
+    return BlendEdgesAt(block, {{50, 0, top}}, kRound);
+  };
+  const double inset = kRound * (1 - std::sqrt(0.5));
+  const double out = (kCorner - kRound + kRound * std::sqrt(0.5)) * std::sqrt(0.5);
+  const Vec3 onFront{50, inset, 40 - inset}, onSide{100 - inset, 40, 40 - inset};
+  const Vec3 atCorner{100 - kCorner + out, kCorner - out, 40 - inset};
+  const SLB_tag part = rounded(40);
+  const auto fitApart = [&](const Vec3& at, const Surface& apart) {
+    const SLB_tag piece = FaceAt(part, ToRecord(at));
+    const Surface fitted = Approximate(apart, ShapeOfFace(piece).ParameterBox(), 1e-9);
+    const bool turned = Dot(fitted.Project(at).normal, SurfaceOf(piece).Project(at).normal) < 0;
+    Editor editor;
+    editor.SetSurface(piece, fitted, GetFace(piece).sense != turned);
+    editor.Commit();
+    for (SLB_tag edge : EdgesOf(piece)) MustSucceed(SLB_EDGE_set_precision(edge, 2 * kOff));
+  };
+  // Each ball grows or shrinks about the point where the round meets the top and its other under.
+  const auto grown = [&](const Vec3& at, const Vec3& away) {
+    Cylinder round = *SurfaceOf(FaceAt(part, ToRecord(at))).As<Cylinder>();
+    round.radius += kOff;
+    round.frame.origin = round.frame.origin + kOff * (away + Vec3{0, 0, -1});
+    return round;
+  };
+  Torus corner = *SurfaceOf(FaceAt(part, ToRecord(atCorner))).As<Torus>();
+  corner.minorRadius -= kOff;
+  corner.majorRadius += kOff;
+  corner.frame.origin = corner.frame.origin + Vec3{0, 0, kOff};
+  const Cylinder front = grown(onFront, {0, 1, 0}), side = grown(onSide, {-1, 0, 0});
+  fitApart(onFront, front);
+  fitApart(atCorner, corner);
+  fitApart(onSide, side);
+  Use(part);
+  ASSERT_TRUE(IsValidBody(body));
+  const int faces = static_cast<int>(BodyFaces(body).size());
+  const std::vector<SLB_tag> pieces{Face(onFront), Face(atCorner), Face(onSide)};
+  for (SLB_tag piece : pieces) ASSERT_EQ(SurfaceOf(piece).Kind(), SurfaceKind::kBSurface);
+
+  const GYX_error error = Change(WithBlends(Face({50, 30, 40}), Move({0, 0, -2})));
+  if (error == GYX_ERROR_none_c) {
+    const double radius = *gyx::BallRadiusOf(SurfaceOf(pieces.front()));
+    EXPECT_NEAR(radius, kRound, kOff);
+    for (SLB_tag piece : pieces) EXPECT_EQ(gyx::BallRadiusOf(SurfaceOf(piece)), radius);
+  }
+  EXPECT_TRUE(Gives(error, faces, BodyVolume(rounded(38))));
 }
 
 // A file may close the corner where three rounds meet with a free-form patch that no ball quite

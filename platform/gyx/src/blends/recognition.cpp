@@ -249,29 +249,87 @@ bool FollowsBall(Tag face, const Ball& ball, const Border& near, Tag farUnder, d
   });
 }
 
-// A ball fitted to a free-form face is only as true as the spline that the file made of the blend.
-// Where the face's ends run into tubes that go on with the blend, a corner patch between rounds of
-// one radius, the blend has their radius: remade with one a little off it, it would no longer meet
-// them along a section, and would cross them wherever it happened to. Such a patch often meets them
-// less smoothly than it meets its unders.
-Ball TrueToItsEnds(const Ball& ball, Tag face, const Flank& near, const Flank& far,
-                   double tolerance) {
-  constexpr double kLooseEnd = 2e-2;  // The largest angle at which an end still goes on.
+// Where the face's ends run on into other faces, within this angle.
+constexpr double kLooseEnd = 2e-2;
+
+// The faces beyond the ends of a blend: those that it runs on into smoothly, other than its unders.
+Tags FacesBeyondItsEnds(Tag face, const Tags& near, const Tags& far) {
+  Tags beyond;
   for (Tag fin : FinsOf(face)) {
     const Tag edge = GetFin(fin).edge, other = OtherFace(edge, face);
-    if (!other || std::ranges::count(near.faces, other) || std::ranges::count(far.faces, other) ||
+    if (!other || other == face || std::ranges::count(near, other) ||
+        std::ranges::count(far, other) || std::ranges::count(beyond, other) ||
         SurfaceOf(other).As<Sphere>() || KinkAt(edge) > kLooseEnd)
       continue;
+    beyond.push_back(other);
+  }
+  return beyond;
+}
+
+// The tube of one radius with the ball beyond the face's ends, if any.
+std::optional<Ball> TubeAtItsEnds(const Ball& ball, const Tags& beyond, double tolerance) {
+  for (Tag other : beyond) {
     const std::optional<Ball> tube = BallOf(other);
     if (tube && tube->convex == ball.convex && std::abs(tube->radius - ball.radius) <= tolerance) {
       return *tube;
     }
   }
-  return ball;
+  return {};
+}
+
+// A ball fitted to a free-form face on its own, and the faces that it rolls on.
+struct FreeFormFit {
+  Ball ball;
+  Tags near, far;
+};
+
+std::optional<FreeFormFit> FitFreeForm(Tag face, double tolerance, bool trueToItsEnds);
+
+// The most faces of a run of free-form rounds that are made to agree.
+constexpr std::size_t kMostInARun = 16;
+
+// A ball fitted to a free-form face is only as true as the spline that the file made of the blend.
+// Where the face's ends run into tubes that go on with the blend, a corner patch between rounds of
+// one radius, the blend has their radius: remade with one a little off it, it would no longer meet
+// them along a section, and would cross them wherever it happened to. Such a patch often meets them
+// less smoothly than it meets its unders. A round that the file wrote as a run of free-form faces
+// is fitted face by face, each a few tens of nm off the next: the run then has one radius, that of
+// a tube at an end of it if there is one, or else the mean of its faces' own, whichever face it is
+// asked of.
+Ball TrueToItsEnds(const Ball& ball, Tag face, const Tags& near, const Tags& far,
+                   double tolerance) {
+  if (const std::optional<Ball> tube =
+          TubeAtItsEnds(ball, FacesBeyondItsEnds(face, near, far), tolerance)) {
+    return *tube;
+  }
+  std::vector<std::pair<Tag, FreeFormFit>> run{{face, FreeFormFit{ball, near, far}}};
+  for (std::size_t i = 0; i < run.size() && run.size() < kMostInARun; ++i) {
+    const FreeFormFit here = run[i].second;
+    for (Tag other : FacesBeyondItsEnds(run[i].first, here.near, here.far)) {
+      if (SurfaceOf(other).IsAnalytic() ||
+          std::ranges::any_of(run, [&](const auto& member) { return member.first == other; }))
+        continue;
+      const std::optional<FreeFormFit> fit = FitFreeForm(other, tolerance, false);
+      if (!fit || fit->ball.convex != ball.convex ||
+          std::abs(fit->ball.radius - here.ball.radius) > tolerance)
+        continue;
+      if (const std::optional<Ball> tube =
+              TubeAtItsEnds(fit->ball, FacesBeyondItsEnds(other, fit->near, fit->far), tolerance)) {
+        return *tube;
+      }
+      run.emplace_back(other, *fit);
+    }
+  }
+  if (run.size() == 1) return ball;
+  // Summed in one order, so that every face of the run gets the same figure.
+  std::ranges::sort(run, {}, [](const auto& member) { return IdentifierOf(member.first); });
+  double sum = 0;
+  for (const auto& member : run) sum += member.second.ball.radius;
+  return Ball{sum / static_cast<double>(run.size()), ball.convex};
 }
 
 // A free-form surface does not tell its radius, so a ball is fitted between each two flanks.
-std::optional<GYX_blend_data_s> RecogniseFreeForm(Tag face, double tolerance) {
+std::optional<FreeFormFit> FitFreeForm(Tag face, double tolerance, bool trueToItsEnds) {
   constexpr std::size_t kMostFlanks = 8;  // A face with more is a wall, on which blends roll.
   std::vector<Flank> flanks;
   for (const Border& border : SmoothBordersOf(face)) {
@@ -283,15 +341,22 @@ std::optional<GYX_blend_data_s> RecogniseFreeForm(Tag face, double tolerance) {
     for (auto far = near + 1; far != flanks.end(); ++far) {
       const std::optional<Ball> fitted = FitBall(near->longest.Middle(), far->longest);
       if (!fitted) continue;
-      const Ball ball = TrueToItsEnds(*fitted, face, *near, *far, tolerance);
+      const Ball ball = trueToItsEnds
+                            ? TrueToItsEnds(*fitted, face, near->faces, far->faces, tolerance)
+                            : *fitted;
       if (ball.Spans(near->longest.Middle(), far->faces.front()) &&
           FollowsBall(face, ball, near->longest, far->faces.front(), tolerance) &&
           FollowsBall(face, ball, far->longest, near->faces.front(), tolerance)) {
-        return ball.Data({near->faces, far->faces});
+        return FreeFormFit{ball, near->faces, far->faces};
       }
     }
   }
   return {};
+}
+
+std::optional<GYX_blend_data_s> RecogniseFreeForm(Tag face, double tolerance) {
+  const std::optional<FreeFormFit> fit = FitFreeForm(face, tolerance, true);
+  return fit ? std::optional(fit->ball.Data({fit->near, fit->far})) : std::nullopt;
 }
 
 // ---- Chamfers ----
