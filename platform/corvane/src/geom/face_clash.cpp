@@ -147,8 +147,7 @@ bool MeetOnlyAlongTheirEdge(const TrimmedFace& a, const TrimmedFace& b, const Bo
 // its normal the smaller the part: where they are two sides of a thin wall, one a small gap over
 // the other, that takes far fewer parts than measuring points of one to the other does.
 bool KeepApart(const TrimmedFace& a, const TrimmedFace& b, const Box3& region) {
-  return StayApart(a.GetSurface(), a.ParameterBox(), b.GetSurface(), b.ParameterBox(), kSharedReach,
-                   region) ||
+  return StayApart(a, b, kSharedReach, region) ||
          StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach, region);
 }
 

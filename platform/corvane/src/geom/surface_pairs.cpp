@@ -193,6 +193,11 @@ void SplitCell(const Cell& cell, const Vec3& middle, const std::array<Vec3, 4>& 
   }
 }
 
+// Where a part of a face's surface lies against the face, once asked: across the face's boundary,
+// for all that is known, or wholly inside or outside it. The parts of one that lies wholly on one
+// side lie there too.
+enum class FacePlace { kUnknown, kAcross, kInside, kOutside };
+
 // A part of a B-surface over a cell of its parameters, and what its net says of where it lies.
 struct NetCell {
   UVBox box;
@@ -202,16 +207,24 @@ struct NetCell {
   UV lengths;           // Along u and v, across the net's corners.
   int firstChild = -1;  // Its parts, once it has been split: `childCount` of them in a row.
   int childCount = 0;
+  FacePlace place = FacePlace::kUnknown;
 };
 
-// Cells of one surface, each halved once and only when a pair first needs it.
+// Cells of one face's surface, each halved once and only when a pair first needs it.
 class NetTree {
  public:
-  NetTree(const BSurface& surface, const UVBox& box) : surface_(surface) { Add(box); }
+  NetTree(const BSurface& surface, const TrimmedFace& face) : surface_(surface), face_(face) {
+    Add(face.ParameterBox());
+  }
 
   const NetCell& operator[](int i) const { return cells_[i]; }
   // False where the cell is too small in parameters to split.
   bool Split(int i);
+  // Whether the part holds no point of the face. Where no trim comes within `margin` of its net,
+  // the part lies wholly on one side of the face's boundary, and its middle tells which. A face's
+  // surface often runs on well past its trims, and there it may meet the other face's surface
+  // where neither face is.
+  bool IsOffFace(int i, double margin);
 
  private:
   void Add(const UVBox& box);
@@ -220,6 +233,7 @@ class NetTree {
   std::optional<double> CutOf(const Interval& interval, int along) const;
 
   const BSurface& surface_;
+  const TrimmedFace& face_;
   std::vector<NetCell> cells_;
 };
 
@@ -285,12 +299,26 @@ bool NetTree::Split(int i) {
   if (cutU) us = {{box.u.low, *cutU}, {*cutU, box.u.high}};
   if (cutV) vs = {{box.v.low, *cutV}, {*cutV, box.v.high}};
   const int first = static_cast<int>(cells_.size());
+  const FacePlace place = cells_[i].place;
   for (const Interval& u : us) {
-    for (const Interval& v : vs) Add({u, v});
+    for (const Interval& v : vs) {
+      Add({u, v});
+      if (place == FacePlace::kInside || place == FacePlace::kOutside) cells_.back().place = place;
+    }
   }
   cells_[i].firstChild = first;
   cells_[i].childCount = static_cast<int>(cells_.size()) - first;
   return true;
+}
+
+bool NetTree::IsOffFace(int i, double margin) {
+  NetCell& cell = cells_[i];
+  if (cell.place == FacePlace::kUnknown) {
+    cell.place = !face_.IsClearOfTrims(cell.bounds.Inflated(margin)) ? FacePlace::kAcross
+                 : face_.Covers(cell.box.Middle())                   ? FacePlace::kInside
+                                                                     : FacePlace::kOutside;
+  }
+  return cell.place == FacePlace::kOutside;
 }
 
 Interval ExtentAlong(const HullNet& net, const Vec3& axis) {
@@ -311,40 +339,57 @@ bool AreParted(const NetCell& a, const NetCell& b, double margin) {
   return false;
 }
 
-}  // namespace
+enum class Parting { kApart, kMeet, kUnknown };
+enum class Trimming { kNone, kToFaces };
 
-bool StayApart(const Surface& a, const UVBox& boxA, const Surface& b, const UVBox& boxB,
-               double margin, const Box3& region) {
+// Whether the parts of the trees' surfaces, or with `kToFaces` those that hold some of their faces,
+// are parted within the region; `kMeet` where two are found within the margin of each other.
+Parting Part(NetTree& treeA, NetTree& treeB, double margin, const Box3& region, Trimming trimming) {
   constexpr int kMaxPairs = 16384;
-  const BSurface* first = a.As<BSurface>();
-  const BSurface* second = b.As<BSurface>();
-  if (!first || !second) return false;
-  for (const UVBox& box : {boxA, boxB}) {
-    if (!std::isfinite(box.u.Length()) || !std::isfinite(box.v.Length())) return false;
-  }
-  NetTree treeA(*first, boxA), treeB(*second, boxB);
+  const bool toFaces = trimming == Trimming::kToFaces;
   std::vector<std::pair<int, int>> pairs{{0, 0}};
   for (int looked = 0; !pairs.empty(); ++looked) {
-    if (looked == kMaxPairs) return false;
+    if (looked == kMaxPairs) return Parting::kUnknown;
     const auto [i, j] = pairs.back();
     pairs.pop_back();
     const NetCell &cellA = treeA[i], &cellB = treeB[j];
-    if (cellA.net.points.empty() || cellB.net.points.empty()) return false;
+    if (cellA.net.points.empty() || cellB.net.points.empty()) return Parting::kUnknown;
     if (!cellA.bounds.Overlaps(region) || !cellB.bounds.Overlaps(region)) continue;
-    if (AreParted(cellA, cellB, margin)) continue;
+    if (AreParted(cellA, cellB, margin) ||
+        (toFaces && (treeA.IsOffFace(i, margin) || treeB.IsOffFace(j, margin)))) {
+      continue;
+    }
     // Parts that are both within the margin and not parted are taken to meet.
     const double sizeA = cellA.bounds.Diagonal(), sizeB = cellB.bounds.Diagonal();
-    if (!(std::max(sizeA, sizeB) > margin)) return false;
+    if (!(std::max(sizeA, sizeB) > margin)) return Parting::kMeet;
     const bool splitsA = sizeA >= sizeB;
     NetTree& tree = splitsA ? treeA : treeB;
     const int parent = splitsA ? i : j;
-    if (tree[parent].firstChild < 0 && !tree.Split(parent)) return false;
+    if (tree[parent].firstChild < 0 && !tree.Split(parent)) return Parting::kUnknown;
     const NetCell& split = tree[parent];
     for (int child = split.firstChild; child < split.firstChild + split.childCount; ++child) {
       pairs.push_back(splitsA ? std::pair{child, j} : std::pair{i, child});
     }
   }
-  return true;
+  return Parting::kApart;
+}
+
+}  // namespace
+
+bool StayApart(const TrimmedFace& a, const TrimmedFace& b, double margin, const Box3& region) {
+  const BSurface* first = a.GetSurface().As<BSurface>();
+  const BSurface* second = b.GetSurface().As<BSurface>();
+  if (!first || !second) return false;
+  for (const UVBox& box : {a.ParameterBox(), b.ParameterBox()}) {
+    if (!std::isfinite(box.u.Length()) || !std::isfinite(box.v.Length())) return false;
+  }
+  NetTree treeA(*first, a), treeB(*second, b);
+  // Telling where a part lies against its face costs more than its net, so it is asked only of
+  // surfaces that meet; the nets made for the first try serve the second.
+  const Parting surfaces = Part(treeA, treeB, margin, region, Trimming::kNone);
+  return surfaces == Parting::kApart ||
+         (surfaces == Parting::kMeet &&
+          Part(treeA, treeB, margin, region, Trimming::kToFaces) == Parting::kApart);
 }
 
 bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin,

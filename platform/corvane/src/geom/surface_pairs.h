@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvane/geom/shapes.h"
+#include "corvane/geom/trimmed_face.h"
 
 namespace corvane {
 
@@ -23,15 +24,15 @@ std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count);
 bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin,
                 const Box3& region);
 
-// Whether no point of B-surface `a` over `boxA` comes within `margin` of a point of B-surface `b`
-// over `boxB`, where both are within `region`. Each part lies in the convex hull of its control
-// net, so two parts whose nets lie on either side of a plane with that much room between are
-// apart. Parts are halved, the larger first, until their nets show it or they leave the region;
-// the normal of either net is tried as the plane's, which is the way that two skins a small gap
-// apart, one over the other, are parted once their parts are flatter than the gap. False for other
+// Whether no point of face `a` comes within `margin` of a point of face `b`, where both are within
+// `region` and lie on B-surfaces. Each part of a surface over a cell of the face's parameter box
+// lies in the convex hull of its control net, so two parts whose nets lie on either side of a
+// plane with that much room between are apart, and so are two of which one holds no point of its
+// face. Parts are halved, the larger first, until their nets show it or they leave the region; the
+// normal of either net is tried as the plane's, which is the way that two skins a small gap apart,
+// one over the other, are parted once their parts are flatter than the gap. False for other
 // surfaces, or where a budget of pairs is not enough.
-bool StayApart(const Surface& a, const UVBox& boxA, const Surface& b, const UVBox& boxB,
-               double margin, const Box3& region);
+bool StayApart(const TrimmedFace& a, const TrimmedFace& b, double margin, const Box3& region);
 
 // The points of `surface` at which its signed distance from `other` is stationary; `box` says where
 // to look, but does not limit the answer. Least distances are there, and there is one within every

@@ -149,6 +149,7 @@ struct TrimmedFace::Data {
   int id = 0;
 
   Lazy<BoundaryIndex> boundary;
+  Lazy<BoxTree> trimPieces;  // The boxes of the trims' spans, each widened by its tolerance.
   Lazy<FaceOutline> outline;
   Lazy<Box3> bounds;
   // The last two shares of the volume measured on a curved surface, and their apexes. A body's
@@ -398,6 +399,10 @@ FaceFoot TrimmedFace::NearestOnBoundary(const Vec3& point) const {
   return data_->NearestOnBoundary(point, data_->NearestTrim(point), kLinearTolerance);
 }
 
+bool TrimmedFace::Covers(const UV& uv) const {
+  return data_->Covers(SurfaceFoot{.uv = uv, .position = GetSurface().Position(uv)});
+}
+
 // The best cleared of the middle of the parameter box and of points in from the longest trims.
 std::optional<SurfaceFoot> TrimmedFace::InteriorPoint() const {
   constexpr size_t kTrimsTried = 4;
@@ -503,6 +508,23 @@ std::vector<TrimIndex> TrimmedFace::TrimsNear(const Box3& box) const {
 }
 
 const BoxTree& TrimmedFace::TrimTree() const { return data_->Boundary().tree; }
+
+bool TrimmedFace::IsClearOfTrims(const Box3& box) const {
+  if (TrimTree().Overlapping(box).empty()) return true;
+  const BoxTree& pieces = data_->trimPieces.Get([&] {
+    std::vector<Box3> boxes;
+    for (const TrimLoop& loop : Loops()) {
+      for (const Trim& trim : loop.trims) {
+        const std::vector<double> cuts = trim.arc.curve.Spans(trim.arc.range);
+        for (size_t i = 1; i < cuts.size(); ++i) {
+          boxes.push_back(trim.arc.curve.Bounds({cuts[i - 1], cuts[i]}).Inflated(trim.tolerance));
+        }
+      }
+    }
+    return BoxTree(boxes);
+  });
+  return pieces.Overlapping(box).empty();
+}
 const TrimIndex& TrimmedFace::IndexOfItem(int item) const { return data_->Boundary().trims[item]; }
 
 // ---- Measures ----

@@ -596,6 +596,52 @@ TEST(FaceClash, TwoFreeFormSkinsASmallGapApartAreShownApartWithLittleWork) {
   }
 }
 
+// The loop of the patch of `surface` over `box`, run the other way round: a hole of that shape.
+TrimLoop HoleOver(const Surface& surface, const UVBox& box) {
+  TrimLoop hole = TrimmedFace::Patch(surface, box).Loops()[0];
+  std::ranges::reverse(hole.trims);
+  for (Trim& trim : hole.trims) trim.forward = !trim.forward;
+  return hole;
+}
+
+// A wavy skin with a square hole, and a small sheet that stands up through the hole. The sheet's
+// surface crosses the skin's where the skin has been cut away, so the faces keep apart, though the
+// surfaces over their parameter boxes meet: the work of showing it must not be that of searching
+// the intersection for points of both. A sheet that stands up through the skin beside the hole is
+// still found to cross it. Each pair is tried as it is and turned and moved.
+TEST(FaceClash, FreeFormFacesWhoseSurfacesMeetOnlyWhereOneIsCutAwayAreShownApartWithLittleWork) {
+  constexpr std::uint64_t kFewPoints = 20000;
+  const BSurface skin = WavySkin();
+  const BSurface::Direction linear{1, {0, 0, 1, 1}};
+  // Upright at x = 16.5, from `y` to 3 beyond it, and from z = -5 to 5.
+  const auto sheetAt = [&](double y) {
+    BSurface sheet{linear, linear};
+    for (const double along : {y, y + 3}) {
+      for (const double z : {-5.0, 5.0}) sheet.points.push_back({16.5, along, z});
+    }
+    return sheet;
+  };
+  const UVBox whole{{0, 9}, {0, 9}}, cut{{3, 7}, {3, 7}};
+  for (const Transform& motion : {Transform(), SkewMotion()}) {
+    const Surface surface = Surface(skin).Transformed(motion);
+    const TrimmedFace holed(surface, true,
+                            {TrimmedFace::Patch(surface, whole).Loops()[0], HoleOver(surface, cut)});
+    const TrimmedFace inHole =
+        TrimmedFace::Patch(Surface(sheetAt(15)).Transformed(motion), {{0, 1}, {0, 1}});
+    const TrimmedFace beside =
+        TrimmedFace::Patch(Surface(sheetAt(3)).Transformed(motion), {{0, 1}, {0, 1}});
+    for (const TrimmedFace* face : {&holed, &inHole, &beside}) {
+      static_cast<void>(face->GetSurface().Project({}));
+    }
+    const std::uint64_t start = SplineSurfacePointsEvaluated();
+    EXPECT_FALSE(FindClash(holed, inHole, ClashSearch::kSlow));
+    EXPECT_FALSE(FindClash(inHole, holed));
+    EXPECT_LT(SplineSurfacePointsEvaluated() - start, kFewPoints);
+    EXPECT_TRUE(FindClash(holed, beside));
+    EXPECT_TRUE(FindClash(beside, holed));
+  }
+}
+
 // The quick part of the search finds edges through faces and analytic intersections, the slow part
 // free-form intersections that close up inside both faces; together they find what the whole does.
 TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {

@@ -103,6 +103,10 @@ class TrimmedFace {
   FaceFoot NearestOnBoundary(const Vec3& point) const;
   // A point well inside; none for a face without area.
   std::optional<SurfaceFoot> InteriorPoint() const;
+  // Whether the point of the surface at `uv` is in the face. It is told from the parameters, so a
+  // surface that comes round close to itself cannot put the point on another sheet. A point on the
+  // boundary may be taken either way.
+  bool Covers(const UV& uv) const;
 
   // ---- Parameters ----
 
@@ -136,6 +140,9 @@ class TrimmedFace {
   // The tree behind that. Its items number the trims in the order of the loops.
   const BoxTree& TrimTree() const;
   const TrimIndex& IndexOfItem(int item) const;
+  // Whether no trim, widened by its tolerance, comes into the box. The trims are looked at piece
+  // by piece, so a box beside a long curved trim is told clear of it, as the trim's own box is not.
+  bool IsClearOfTrims(const Box3& box) const;
 
   // ---- Measures ----
 
