@@ -166,6 +166,36 @@ TEST_P(Rules, ARuleThatLeavesTheDriveOnlyAJumpGivesWay) {
   for (Dim* dim : square) EXPECT_EQ(Satisfied(dim), 3);
 }
 
+// At the start the round can roll round the held point while it follows the face, so the drive
+// does not reach the point. A face that comes up by more than the point's height above it leaves
+// no such way: the round has to carry the point along.
+TEST_P(Rules, ARuleOnAPointThatARoundCanOnlyCarryGivesWayFurtherAlong) {
+  Geo *face = Plane({0, 0, -2}, kZ), *round = Cylinder({}, kY, 2);
+  Join(kTangent, {face, round});
+  Geo* point = Point({std::sqrt(3.0), 0, -1});
+  Join(kCoincident, {point, round});
+  auto* stays = Rule(kDoNotMove, {point});
+  Dim* driver = DragAlong(Set({face}), kZ);
+
+  ASSERT_TRUE(Solve(driver, 0.5));
+  EXPECT_EQ(StatusOf(stays), 1);
+  EXPECT_TRUE(IsStill(*this, point));
+
+  ASSERT_TRUE(Solve(driver, 1.5));
+  EXPECT_EQ(StatusOf(stays), 2);
+  EXPECT_TRUE(IsShifted(*this, face, kZ * 1.5));
+  const Shape after = After(round);
+  EXPECT_NEAR(after.radius(), 2, kNear);
+  EXPECT_NEAR(after.origin.z, 1.5, kNear);
+  const Vec3 offAxis = After(point).origin - after.origin;
+  EXPECT_NEAR(std::hypot(offAxis.x, offAxis.z), 2, kNear);
+
+  // The point is held again where the round can roll round it.
+  ASSERT_TRUE(Solve(driver, 0.5));
+  EXPECT_EQ(StatusOf(stays), 1);
+  EXPECT_TRUE(IsStill(*this, point));
+}
+
 TEST_P(Configure, AsksEachReachedNodeOnceAndDecidesEveryOfferedRule) {
   std::vector<Geo*> chain{Plane({0, 0, 10}, kZ)};
   Dim* driver = DragAlong(Set({chain[0]}), kZ);

@@ -332,6 +332,16 @@ const Region& Analysis::MovingRegion() {
   return *movingRegion_;
 }
 
+Region Analysis::MovingRegionAndBorder() {
+  const Region& moving = MovingRegion();
+  std::vector<char> admitted(system_.bodies.size());
+  for (const Constraint* constraint : moving.constraints) {
+    for (int body : constraint->bodies) admitted[body] = true;
+  }
+  for (int body : moving.bodies) admitted[body] = true;
+  return Gather({}, [&](int body) { return admitted[body] != 0; });
+}
+
 // ---- Probes ----
 
 // Takes only the first `ruleCount` rules. At rest the drivers may go either way, all of them

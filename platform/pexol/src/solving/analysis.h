@@ -57,6 +57,10 @@ class Analysis {
   // The bodies that can move, with the constraints in force on them.
   const Region& MovingRegion();
 
+  // The moving region and the bodies at its border, which its constraints would hold where they
+  // are, with the constraints in force on them all.
+  Region MovingRegionAndBorder();
+
   System& system() { return system_; }
   Builder& builder() { return builder_; }
 

@@ -92,7 +92,7 @@ Evaluation::Evaluation(Analysis& analysis, Interrupt& interrupt)
 
   region_ = &analysis.MovingRegion();
   touched_ = region_->bodies;
-  solved_ = finite && Solve();
+  solved_ = finite && (Solve() || SolveWithBorder(analysis));
   if (solved_) {
     RecordChanges();
   } else {
@@ -100,7 +100,10 @@ Evaluation::Evaluation(Analysis& analysis, Interrupt& interrupt)
   }
 }
 
-Evaluation::~Evaluation() { system_.Rewind(touched_); }
+Evaluation::~Evaluation() {
+  system_.Rewind(touched_);
+  for (const auto& [rule, status] : givenWay_) rule->status = status;
+}
 
 Change Evaluation::ChangeOf(int body) const {
   const auto found = changes_.find(body);
@@ -114,6 +117,42 @@ bool Evaluation::Solve() {
     if (SolveWith(*end)) return true;
   }
   return false;
+}
+
+bool Evaluation::SolveWithBorder(Analysis& analysis) {
+  if (interrupt_.raised()) return false;
+  Region wider = analysis.MovingRegionAndBorder();
+  if (wider.bodies.size() <= region_->bodies.size()) return false;
+
+  std::vector<char> reached(system_.bodies.size());
+  for (int body : region_->bodies) reached[body] = true;
+  std::vector<Rule*> givingWay;
+  std::erase_if(wider.constraints, [&](const Constraint* constraint) {
+    if (constraint->strength != Strength::kRule) return false;
+    const bool onBorder =
+        std::ranges::any_of(constraint->bodies, [&](int body) { return !reached[body]; });
+    Rule* rule = static_cast<Rule*>(constraint->node);
+    if (onBorder && std::ranges::find(givingWay, rule) == givingWay.end()) {
+      givingWay.push_back(rule);
+    }
+    return onBorder;
+  });
+
+  const Region* moving = region_;
+  widened_ = std::move(wider);
+  region_ = &*widened_;
+  touched_ = region_->bodies;
+  holds_.clear();
+  // A failure is told of the region that the analysis found, as it would be without the border.
+  if (!Solve()) {
+    region_ = moving;
+    return false;
+  }
+  for (Rule* rule : givingWay) {
+    givenWay_.emplace_back(rule, rule->status);
+    rule->status = RuleStatus::kNotImposedOverDefining;
+  }
+  return true;
 }
 
 void Evaluation::ListHolds() {

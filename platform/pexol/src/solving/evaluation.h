@@ -4,9 +4,17 @@
 // So first *holds* are tried, just as rules are but against this one drive: each size, then each
 // orientation, then each whole body, the farthest from the drivers first. Only what is left after
 // them is minimised.
+//
+// The analysis judges at the start which bodies the drive reaches. Further along, the way may need
+// one that it left out: a point on a round that the round has to carry once it can no longer roll
+// round the point. When the bodies it reached cannot go all the way, the bodies at their border,
+// which their constraints would otherwise hold where they are, are let in too, each held where it
+// can stay. The rules on those bodies then give way, for they were imposed only because nothing
+// seemed to reach them; while the evaluation lives they are reported as not imposed.
 
 #pragma once
 
+#include <optional>
 #include <set>
 
 #include "solving/analysis.h"
@@ -24,7 +32,7 @@ struct Change {
 class Evaluation {
  public:
   Evaluation(Analysis& analysis, Interrupt& interrupt);
-  ~Evaluation();
+  ~Evaluation();  // Puts back the rules' statuses as the analysis left them.
   Evaluation(const Evaluation&) = delete;
   Evaluation& operator=(const Evaluation&) = delete;
 
@@ -37,6 +45,7 @@ class Evaluation {
 
  private:
   bool Solve();
+  bool SolveWithBorder(Analysis& analysis);
   void ListHolds();
   bool SolveWith(size_t holdCount);
   std::vector<const Constraint*> ChooseHolds(size_t holdCount,
@@ -51,6 +60,9 @@ class Evaluation {
   std::vector<Constraint> holds_;  // In the order of trying.
   std::vector<size_t> stageEnds_;  // Where the holds of each kind end.
   long secondChanceBudget_;
+
+  std::optional<Region> widened_;  // With the border, once the moving region has failed.
+  std::vector<std::pair<Rule*, RuleStatus>> givenWay_;  // With their statuses before.
 
   bool solved_ = false;
   std::vector<int> touched_;
