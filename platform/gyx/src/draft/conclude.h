@@ -34,11 +34,14 @@ void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& 
 // free-form, one repair evaluated 35 million points, seconds of work for an edit of 0.1 mm. On a
 // connector of 944 flat and round faces, a repair that worked cut some 750 of them into cells
 // once, in about half a second; one that failed tried three times with them and three times more
-// with all 944, for 4 s. A conclusion that is not finished within it is given up at its bound.
+// with all 944, for 4 s. There, each time a repair without the features that take no part in the
+// clash turned a face that the change placed, the repair with every face turned it too, and no
+// drag was saved by a second cut. So a body of up to 750 faces may be cut twice, and a larger one
+// once. A conclusion that is not finished within it is given up at its bound.
 struct ConcludeWork {
   static constexpr std::uint64_t kMaxSplinePoints = 4'000'000;
   static constexpr std::uint64_t kMaxIntersectionPoints = 2'000'000;
-  static constexpr std::uint64_t kMaxCellFaces = 2'000;
+  static constexpr std::uint64_t kMaxCellFaces = 1'500;
 };
 
 // `verdict` is that of Check on the draft as it is. Answers as Commit does,
