@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "corvane/geom/shapes.h"
+#include "geom/curve_projector.h"
 #include "geom/marching.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
@@ -202,26 +203,37 @@ CurveFoot Curve::Project(const Vec3& point) const {
 }
 
 CurveFoot Curve::Project(const Vec3& point, const Interval& range) const {
-  if (const auto* line = As<Line>()) {
-    return FootAt(*this, range.Clamp(Dot(point - line->origin, line->direction)), point);
-  }
-  if (const auto* circle = As<Circle>()) {
-    const double angle = WrapNear(AngleOf(*circle, point), range.Middle(), kTwoPi);
-    return FootAt(*this, range.Clamp(angle), point);
-  }
+  return CurveProjector(*this, range).Project(point);
+}
+
+CurveProjector::CurveProjector(const Curve& curve, const Interval& range)
+    : curve_(curve), range_(range) {
+  if (curve.As<Line>() || curve.As<Circle>()) return;
   // A slender ellipse doubles back at its axes, and no span may reach across one.
   static const std::vector<double> kEllipseSamples = AngleSpans({0, kTwoPi});
-  const std::vector<double> samples =
-      As<Ellipse>() ? SamplesWithin(kEllipseSamples, kTwoPi, range) : Spans(range);
+  samples_ =
+      curve.As<Ellipse>() ? SamplesWithin(kEllipseSamples, kTwoPi, range) : curve.Spans(range);
   // A long spline is searched only where it may come as near as its nearest sample.
-  if (const auto* spline = As<BCurve>(); spline && PieceBoxes::AreWorthMaking(*spline)) {
-    PieceBoxes boxes(*spline);
-    const auto reach = [&](double low, double high) {
-      return ReachBetween(boxes, point, low, high);
-    };
-    return FootAt(*this, MinimiseOver(GapTo(*this, point), samples, reach), point);
+  if (const auto* spline = curve.As<BCurve>(); spline && PieceBoxes::AreWorthMaking(*spline)) {
+    boxes_.emplace(*spline);
   }
-  return FootAt(*this, MinimiseOver(GapTo(*this, point), samples), point);
+}
+
+CurveFoot CurveProjector::Project(const Vec3& point) {
+  if (const auto* line = curve_.As<Line>()) {
+    return FootAt(curve_, range_.Clamp(Dot(point - line->origin, line->direction)), point);
+  }
+  if (const auto* circle = curve_.As<Circle>()) {
+    const double angle = WrapNear(AngleOf(*circle, point), range_.Middle(), kTwoPi);
+    return FootAt(curve_, range_.Clamp(angle), point);
+  }
+  if (boxes_) {
+    const auto reach = [&](double low, double high) {
+      return ReachBetween(*boxes_, point, low, high);
+    };
+    return FootAt(curve_, MinimiseOver(GapTo(curve_, point), samples_, reach), point);
+  }
+  return FootAt(curve_, MinimiseOver(GapTo(curve_, point), samples_), point);
 }
 
 CurveFoot Curve::ProjectFrom(const Vec3& point, double start) const {

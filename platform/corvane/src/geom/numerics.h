@@ -1,6 +1,8 @@
 // Root finding, minimisation and quadrature in one variable, and small linear systems.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -190,6 +192,16 @@ double MinimiseOver(const Function& residual, std::span<const double> given,
     }
     return values[i];
   };
+  if constexpr (kBounded) {
+    // The ends of the stretch that may come nearest are sampled first: a sample is a far tighter
+    // `reach` than the far corner of a box. The nearest sample is no farther than either, and its
+    // own stretches' floors no higher, so it and all that tie with it are still sampled below.
+    if (samples.size() > 1) {
+      const size_t lowest =
+          std::distance(floors.begin(), std::min_element(std::next(floors.begin()), floors.end()));
+      for (size_t i : {lowest - 1, lowest}) reach = std::min(reach, Length(valueAt(i).value));
+    }
+  }
   double best = samples[0], least = kInfinity;
   for (size_t i = 0; i < samples.size(); ++i) {
     // A sample of far stretches only is farther than the sample nearest to the stretch of `reach`.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "geom/curve_projector.h"
 #include "geom/shape_traits.h"
 
 namespace corvane {
@@ -120,7 +121,7 @@ Sounding StartSounding(const Curve& curve, double t) {
 Sounding SoundSurface(const Curve& curve, double t, const Surface& target,
                       const std::optional<UV>& start, const std::optional<UVBox>& within = {}) {
   Sounding here = StartSounding(curve, t);
-  const SurfaceFoot foot = within ? ProjectWithin(target, here.position, *within, start)
+  const SurfaceFoot foot = within  ? ProjectWithin(target, here.position, *within, start)
                            : start ? target.ProjectFrom(here.position, *start)
                                    : target.Project(here.position);
   here.foot = foot.position;
@@ -131,10 +132,10 @@ Sounding SoundSurface(const Curve& curve, double t, const Surface& target,
   return here;
 }
 
-Sounding SoundArc(const Curve& curve, double t, const Arc& target) {
+Sounding SoundArc(const Curve& curve, double t, const Arc& target, CurveProjector& onTarget) {
   constexpr double kLeastStretch = 0.05;  // The foot races near a centre of curvature.
   Sounding here = StartSounding(curve, t);
-  const CurveFoot foot = target.Project(here.position);
+  const CurveFoot foot = onTarget.Project(here.position);
   here.foot = foot.position;
   here.footParameters.u = foot.parameter;
   here.distance = foot.distance;
@@ -216,7 +217,8 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double toler
 }
 
 std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance) {
-  return Surveyor([&](double t) { return SoundArc(arc.curve, t, target); }, false,
+  CurveProjector onTarget(target.curve, target.range);
+  return Surveyor([&](double t) { return SoundArc(arc.curve, t, target, onTarget); }, false,
                   FeatureSize(target.curve), tolerance)
       .Run(SpansMeeting(arc, target, tolerance));
 }

@@ -1,7 +1,9 @@
 #include <ranges>
+#include <set>
 
 #include "corvane/geom/box_tree.h"
 #include "corvane/geom/work.h"
+#include "geom/curve_projector.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
 #include "geom/spline.h"
@@ -503,6 +505,62 @@ TEST(Curve, AFootOnASplineOfManyPiecesIsFoundFromThePiecesNearItAlone) {
         EXPECT_LT(4 * evaluations, everywhereCost) << i;
       }
       EXPECT_EQ(curve.Project(point, range).parameter, everywhere) << i;
+    }
+  }
+}
+
+// A search bounded by boxes first samples the ends of the stretch that may come nearest, and the
+// nearest sample then rules out every stretch that cannot come as near. The far corners of the
+// boxes alone leave half as many stretches again of the same turn to be sampled. The box of a cubic
+// piece reaches over four pieces, so the stretches whose boxes hold a point of the coil span about
+// seven: on the average no more than eight pieces' worth of samples are taken.
+TEST(Curve, ABoundedFootSearchSamplesOnlyTheStretchesNearTheNearestSample) {
+  constexpr int kPoints = 20;
+  Dice dice(11);
+  for (const auto& [name, curve] : LongSplines()) {
+    SCOPED_TRACE(name);
+    const std::vector<double> samples = curve.Spans(curve.Range());
+    const BCurve& spline = *curve.As<BCurve>();
+    const double samplesAPiece =
+        static_cast<double>(samples.size()) / (spline.points.size() - spline.degree);
+    PieceBoxes boxes(spline);
+    std::ptrdiff_t sampled = 0;
+    for (int i = 0; i < kPoints; ++i) {
+      const Vec3 point = curve.Position(AnyParameter(curve, dice));
+      std::set<double> evaluated;
+      const auto residual = [&](double t) {
+        evaluated.insert(t);
+        const CurvePoint p = curve.Evaluate(t);
+        return Residual{p.position - point, p.first};
+      };
+      const double everywhere = MinimiseOver(residual, samples);
+      evaluated.clear();
+      const double near = MinimiseOver(residual, samples, [&](double low, double high) {
+        const Box3 box = *boxes.Between(low, high);
+        const double gap = box.DistanceTo(Box3::Around(point));
+        return LengthBounds{gap, gap + box.Diagonal()};
+      });
+      EXPECT_EQ(near, everywhere) << i;
+      sampled += std::ranges::count_if(
+          evaluated, [&](double t) { return std::ranges::binary_search(samples, t); });
+    }
+    EXPECT_LE(sampled, 8 * samplesAPiece * kPoints);
+  }
+}
+
+// One projector serves a whole survey, its boxes finding each piece from the one asked for last:
+// points taken in any order must still have the very feet that a search made for each alone finds.
+TEST(Curve, AProjectorKeptForManyPointsFindsTheFeetOfASearchMadeForEach) {
+  Dice dice(13);
+  for (const auto& [name, curve] : LongSplines()) {
+    SCOPED_TRACE(name);
+    const Interval range = curve.Period() > 0 ? Interval{100, 300} : Interval{10, 200};
+    CurveProjector projector(curve, range);
+    for (int i = 0; i < 40; ++i) {
+      const Vec3 point = i % 2 ? dice.Point(3) : curve.Position(AnyParameter(curve, dice));
+      const CurveFoot alone = curve.Project(point, range), kept = projector.Project(point);
+      EXPECT_EQ(kept.parameter, alone.parameter) << i;
+      EXPECT_EQ(kept.distance, alone.distance) << i;
     }
   }
 }
