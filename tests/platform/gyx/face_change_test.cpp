@@ -249,38 +249,6 @@ TEST_P(FaceChangeTest, MovesAFaceAndWritesNothingElse) {
   EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -40})}})));
 }
 
-// A bar stepped down from 40 to 20, its riser leaning back from x = 50 to 40, with a pocket in its
-// lower step against the riser whose wall goes on down the riser's plane, the bar written in two
-// pieces above and below z = 20: the pocket's wall is then a face of its own on that plane, as a
-// file may write it. Riser and wall move together along their normal, and their edge ends at
-// corners where the step's top and a side of the pocket stay. Those hold the corners, which the
-// edge carried with the faces would leave: the edge has to run where they are.
-TEST_P(FaceChangeTest, MovesTwoFacesOfOnePlaneWhoseEdgeEndsAtCornersOfFacesThatStay) {
-  const auto stepped = [] {
-    const SLB_tag bar =
-        MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {50, 20}, {40, 40}, {0, 40}}, 60);
-    const SLB_tag pocket = MakeProfiledBar({{55, 10}, {70, 10}, {70, 25}, {47.5, 25}}, 20);
-    MoveBody(pocket, {0, 20, 0});
-    return SubtractBody(bar, pocket);
-  };
-  const SLB_tag upper = IntersectBodies(stepped(), MakeBlock(120, 80, 30, {-10, -10, 20}));
-  SLB_tag lower = SubtractBody(stepped(), MakeBlock(120, 80, 30, {-10, -10, 20}));
-  MustSucceed(SLB_BODY_unite(upper, {&lower, 1}, {.merge_faces = false}));
-  Use(upper);
-  const SLB_tag riser = Face({45, 30, 30}), wall = Face({52.5, 30, 15});
-  ASSERT_NE(riser, wall);
-  const int faces = std::ssize(BodyFaces(body));
-  const double volume = BodyVolume(body);
-  // Each unit along the normal adds the riser's area and the wall's.
-  const Vec3 normal = Unit(Vec3{2, 0, 1});
-  const double area = 60 * std::sqrt(500.0) + 20 * std::sqrt(125.0);
-  for (const double by : {1e-6, 1e-3, 1.0, -1.0}) {
-    SCOPED_TRACE(by);
-    const GYX_FACE_change_s move = Move(by * normal);
-    EXPECT_TRUE(Gives(Change({{riser, move}, {wall, move}}), faces, volume + by * area));
-  }
-}
-
 // Parts read from files in millimetres have sides only a little wider than the tolerance once in
 // metres, as where a letter's outline all but turns back on itself. They are carried as they are.
 TEST_P(FaceChangeTest, KeepsASideBarelyWiderThanTheTolerance) {

@@ -3,8 +3,6 @@
 #include "change/solver.h"
 
 #include <algorithm>
-#include <array>
-#include <functional>
 #include <set>
 #include <unordered_set>
 
@@ -162,40 +160,13 @@ const Vec3& Solver::PositionOf(Id vertex) const {
   return found == vertices_.end() ? draft_.Vertex(vertex).position : found->second->position;
 }
 
-bool Solver::IsFreeBetweenFlushFaces(const DraftEdge& edge) const {
-  constexpr std::size_t kHoldingFaces = 2;
-  if (edge.IsRing() || edge.IsLaminar() || edge.fit != Fit::kExact || !edge.arc.curve.As<Line>())
-    return false;
-  const Placement *left = PlacementOf(edge.Left()), *right = PlacementOf(edge.Right());
-  if (!left || !right || !left->rigid || !right->rigid || !left->carry ||
-      left->carry != right->carry)
-    return false;
-  // One surface, facing the same way, however each face's record writes it; faces that meet at an
-  // angle however small have their edge where they cross.
-  const Vec3 middle = left->carry->Point(edge.PointAt(0.5));
-  if (!AreCoincident(left->shape.surface, right->shape.surface) ||
-      Dot(NormalOf(left->shape, middle), NormalOf(right->shape, middle)) <= 0) {
-    return false;
-  }
-  const auto goesWith = [&](Id face) {
-    const Placement* placement = PlacementOf(face);
-    return placement && placement->rigid && placement->carry == left->carry;
-  };
-  return std::ranges::all_of(std::array{edge.start, edge.end}, [&](Id vertex) {
-    const Ids faces = draft_.FacesAt(vertex);
-    return static_cast<std::size_t>(std::ranges::count_if(faces, std::not_fn(goesWith))) >=
-           kHoldingFaces;
-  });
-}
-
 std::optional<Curve> Solver::CarriedWhole(const DraftEdge& edge) const {
   const Placement *left = PlacementOf(edge.Left()), *right = PlacementOf(edge.Right());
   if (std::optional<Curve> carried = CarriedAlongBend(edge, left, right)) return carried;
   if (std::optional<Curve> carried = CarriedWithPatch(edge, left, right)) return carried;
   if (edge.fit != Fit::kExact) return std::nullopt;
   if (!left && !right) return edge.arc.curve;
-  if (left && right && left->rigid && right->rigid && left->carry == right->carry &&
-      !IsFreeBetweenFlushFaces(edge)) {
+  if (left && right && left->rigid && right->rigid && left->carry == right->carry) {
     return edge.arc.curve.Transformed(*left->carry);
   }
   return std::nullopt;
@@ -285,7 +256,6 @@ PointConditions Solver::ConditionsOf(Id id) {
     const DraftEdge& edge = draft_.Edge(edgeId);
     const Guide& guide = GuideOf(edgeId);
     conditions.tolerance = std::max({conditions.tolerance, guide.tolerance, edge.tolerance});
-    if (IsFreeBetweenFlushFaces(edge)) continue;
     if (guide.curve) {
       conditions.curves.push_back(guide.curve);
     } else if (edge.fit != Fit::kChord && !guide.torn &&

@@ -165,12 +165,6 @@ class Solver {
                                         const Placement* right) const;
   std::optional<Curve> CarriedWithPatch(const DraftEdge& edge, const Placement* left,
                                         const Placement* right) const;
-  // Whether the edge is a line between faces that one motion carries onto one surface, and each of
-  // its ends has two faces or more that do not go with them. Those faces and the surface hold its
-  // vertices, and the faces hold nothing between them: the edge runs straight from one vertex to
-  // the other, which the line carried with the faces would miss wherever the staying faces are not
-  // carried along it.
-  bool IsFreeBetweenFlushFaces(const DraftEdge& edge) const;
   // The old curve of an edge whose faces both stay, when only its vertices have moved and the
   // curve still lies on both faces.
   std::optional<Curve> KeptBetweenStaying(const DraftEdge& edge) const;
@@ -208,7 +202,6 @@ class Solver {
   // end: twice the gap, or more where they cross at a small angle there.
   double LooseReach(const DraftEdge& edge, Id vertex, double gap) const;
   std::optional<FoundEdge> FitOn(const DraftEdge& edge, const Curve& curve, bool sense) const;
-  std::optional<FoundEdge> FitOnChord(const DraftEdge& edge) const;
   std::optional<FoundEdge> FitOnBranches(const DraftEdge& edge,
                                          const std::vector<Curve>& branches) const;
   std::optional<FoundEdge> FitOnOldCurve(const DraftEdge& edge) const;

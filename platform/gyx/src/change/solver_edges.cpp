@@ -93,7 +93,6 @@ std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
     return found;
   }
   if (edge.IsLaminar()) return std::nullopt;
-  if (IsFreeBetweenFlushFaces(edge)) return FitOnChord(edge);
 
   const auto meeting =
       IntersectInClosedForm(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface);
@@ -165,16 +164,6 @@ double Solver::LooseReach(const DraftEdge& edge, Id vertex, double gap) const {
   const double acute = std::min(angle, std::numbers::pi - angle);
   const double across = acute > 0 ? gap / std::sin(acute / 2) : kInfinity;
   return std::max(2 * gap, std::min(across, kMostBeyond));
-}
-
-// Straight from vertex to vertex, run the way the line carried with the faces runs, so that an edge
-// whose vertices have passed each other is seen to have turned round.
-std::optional<Solver::FoundEdge> Solver::FitOnChord(const DraftEdge& edge) const {
-  const Vec3 across = PositionOf(edge.end) - PositionOf(edge.start);
-  const Vec3 carried = CarryOf(edge).Direction(edge.arc.curve.As<Line>()->direction);
-  const Curve chord =
-      Line{PositionOf(edge.start), (Dot(across, carried) >= 0 ? 1 : -1) * Unit(across)};
-  return FitOn(edge, chord, edge.sense);
 }
 
 std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curve& curve,

@@ -55,8 +55,6 @@ Solver::Guide Solver::FindGuide(Id id) const {
     if (std::optional<Guide> guide = DemandedGuide(id, demand->second)) return *guide;
   }
   if (edge.IsLaminar()) return LaminarGuide(edge);
-  // Found once its vertices are: it holds them to nothing that their faces do not.
-  if (IsFreeBetweenFlushFaces(edge)) return {};
 
   // A free-form curve may be too short for the new vertices, so it binds them only if it must.
   const std::optional<Curve> carried = CarriedWhole(edge);
