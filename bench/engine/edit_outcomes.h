@@ -49,6 +49,8 @@ constexpr const char* kOutcomeNames[kOutcomes] = {"ok",   "refused", "added", "u
 
 // How the detail of a succeeded edit begins when faces of the part are gone from the body.
 constexpr std::string_view kFacesLost = "faces lost:";
+// How the detail of an edit that added faces begins.
+constexpr std::string_view kFacesAdded = "faces added:";
 
 // The share of an algorithm's edits that must succeed.
 constexpr double kSucceeding = 0.95;
@@ -258,22 +260,28 @@ struct Tally {
 
 // ---- What an edit did to the faces ----
 //
-// An edit added faces when the body has more than it began with. Otherwise it may have lost faces
-// it began with, even where a new one took its place: merged into a neighbour that the drag
-// brought level, repaired away where faces ran into each other, or run over. A face change may do
-// each of these, so a lost face does not fail the edit; the edit names the faces, and the totals
-// count such edits, so that a drag that should have kept them can be found. Faces are the body's
-// tags, which a face change keeps for the faces that it changes.
+// An edit added faces when the body has more than it began with; it names those that it made, so
+// that each can be looked at. Otherwise it may have lost faces it began with, even where a new one
+// took its place: merged into a neighbour that the drag brought level, repaired away where faces
+// ran into each other, or run over. A face change may do each of these, so a lost face does not
+// fail the edit; the edit names the faces, and the totals count such edits, so that a drag that
+// should have kept them can be found. Faces are the body's tags, which a face change keeps for the
+// faces that it changes.
 
 struct FacesKept {
   bool added = false;
-  std::string lost;  // "faces lost: 12 14", or empty when every face is still there.
+  std::vector<int> made;  // Where faces were added: those that the part did not have, rising.
+  std::string lost;       // "faces lost: 12 14", or empty when every face is still there.
 };
 
 inline FacesKept FacesKeptBy(std::vector<int> before, std::vector<int> after) {
-  if (after.size() > before.size()) return {.added = true};
   std::ranges::sort(before);
   std::ranges::sort(after);
+  if (after.size() > before.size()) {
+    FacesKept kept{.added = true};
+    std::ranges::set_difference(after, before, std::back_inserter(kept.made));
+    return kept;
+  }
   std::vector<int> lost;
   std::ranges::set_difference(before, after, std::back_inserter(lost));
   if (lost.empty()) return {};

@@ -88,6 +88,24 @@ const char* NameOf(EditKind kind) {
   return "";
 }
 
+// As `SurfaceKind` runs.
+constexpr const char* kSurfaceNames[] = {"plane",     "cylinder", "cone", "sphere", "torus",
+                                         "b-surface", "swept",    "spun", "offset", "pipe"};
+constexpr double kSquareMillimetresPerSquareMetre = 1e6;
+
+// "faces added: 812 plane 0.0038 mm2, 815 cylinder 0.07 mm2": what each made face is, and its area.
+std::string DescribeMade(const std::vector<int>& made) {
+  std::string detail(kFacesAdded);
+  for (Tag face : made) {
+    const double area = ShapeOfFace(face).Area().amount * kSquareMillimetresPerSquareMetre;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %d %s %.3g mm2", face == made.front() ? "" : ",", face,
+                  kSurfaceNames[static_cast<int>(SurfaceOf(face).Kind())], area);
+    detail += text;
+  }
+  return detail;
+}
+
 struct Edit {
   EditKind kind;
   Tag face;
@@ -249,6 +267,7 @@ Report Run(ZELMO::Interface& api, ChangingSolid& solid, Tag body, int mark, cons
     report.reason = fault;
   } else if (FacesKept kept = FacesKeptBy(faces, FacesOf(body)); kept.added) {
     report.outcome = Outcome::kFaceAdded;
+    report.detail = DescribeMade(kept.made);
   } else if (IsLive(edit.face) && !SurfaceOf(edit.face).Contains(edit.Target(), kOnSurface)) {
     // A face that is gone has been run over by its neighbours, as a step wider than a small
     // feature does.

@@ -268,19 +268,21 @@ TEST(FacesKeptTest, AnEditAddsFacesOrNamesThoseOfThePartThatAreGone) {
     const char* what;
     std::vector<int> after;
     bool added;
+    std::vector<int> made;
     const char* lost;
   } cases[] = {
-      {"the same faces in another order", {7, 9, 12, 14}, false, ""},
-      {"one face more", {7, 9, 12, 14, 20}, true, ""},
-      {"one face more for one gone", {7, 9, 12, 20, 21}, true, ""},
-      {"two faces merged", {7, 9, 12}, false, "faces lost: 14"},
-      {"two faces run over", {9, 12}, false, "faces lost: 7 14"},
-      {"a new face in place of one gone", {7, 9, 12, 20}, false, "faces lost: 14"},
+      {"the same faces in another order", {7, 9, 12, 14}, false, {}, ""},
+      {"one face more", {7, 9, 12, 14, 20}, true, {20}, ""},
+      {"one face more for one gone", {21, 7, 9, 12, 20}, true, {20, 21}, ""},
+      {"two faces merged", {7, 9, 12}, false, {}, "faces lost: 14"},
+      {"two faces run over", {9, 12}, false, {}, "faces lost: 7 14"},
+      {"a new face in place of one gone", {7, 9, 12, 20}, false, {}, "faces lost: 14"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const FacesKept kept = FacesKeptBy(part, c.after);
     EXPECT_EQ(kept.added, c.added);
+    EXPECT_EQ(kept.made, c.made);
     EXPECT_EQ(kept.lost, c.lost);
   }
 }
