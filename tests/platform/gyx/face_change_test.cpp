@@ -848,6 +848,42 @@ TEST_P(FaceChangeTest, ConsumesOrRemakesAChamfer) {
   EXPECT_TRUE(Gives(Change({{top, Move({0, 0, -15})}, {chamfer, asLabelled}}), 7, 147000));
 }
 
+// A rib whose top is two rounds and nothing else, one of 10 off the wall x = -left and one of 20
+// off the wall x = 30, which meet smoothly along its ridge: each rolls on the other.
+TEST_P(FaceChangeTest, RemakesTwoRoundsThatEachRollOnTheOther) {
+  const auto rib = [](double left) {
+    // The small round's axis is 10 from the wall and 10 from the large one's, at (10, 40).
+    const double rise = std::sqrt(100 - Square(left)), turn = std::atan2(rise, -left);
+    const Vec3 ridge = Vec3{10, 0, 40} + 20 * Unit(Vec3{-left, 0, rise});
+    return MakeProfiledBar({{-left, 0, 0},
+                            {30, 0, 0},
+                            {30, 40, turn},
+                            {ridge.x, ridge.z, kPi - turn},
+                            {-left, 40 + rise, 0}},
+                           40);
+  };
+  Use(rib(0));
+  const double diagonal = std::sqrt(0.5);
+  const SLB_tag wall = Face({0, 20, 20}), other = Face({30, 20, 20}),
+                small = Face({10 - 10 * diagonal, 20, 50 + 10 * diagonal}),
+                large = Face({10 + 20 * diagonal, 20, 40 + 20 * diagonal});
+  const auto roll = [](SLB_tag a, SLB_tag b) {
+    return GYX_FACE_change_s{GYX_FACE_change_blend_s{{.unders = {a, b}}}};
+  };
+  // Widened at the small round's wall, the small round drops to meet the large one, which stays,
+  // whichever of them is made first. Widened at the other wall, the large round goes with it, and
+  // the rib is the same but for where it lies.
+  EXPECT_TRUE(Gives(
+      Change({{wall, Move({-1, 0, 0})}, {small, roll(wall, large)}, {large, roll(small, other)}}),
+      7, BodyVolume(rib(1))));
+  EXPECT_TRUE(Gives(
+      Change({{large, roll(small, other)}, {small, roll(wall, large)}, {wall, Move({-1, 0, 0})}}),
+      7, BodyVolume(rib(1))));
+  EXPECT_TRUE(Gives(
+      Change({{other, Move({1, 0, 0})}, {small, roll(wall, large)}, {large, roll(small, other)}}),
+      7, BodyVolume(rib(1))));
+}
+
 TEST_P(FaceChangeTest, RemakesRoundAndCornerChamfers) {
   const auto chamfered = [](double height, double radius) {
     return ChamferEdgesAt(

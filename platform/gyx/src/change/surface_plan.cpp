@@ -99,7 +99,7 @@ void SurfacePlan::Remember(Tag face) {
 void SurfacePlan::Add(Tag face, const GYX_FACE_change_s& change) {
   RequireTokens(change);
   Remember(face);
-  Recipe& recipe = recipes_[face] = {&change, OrientedSurface::Of(face), PointOnFace(face)};
+  Recipe& recipe = recipes_[face] = {face, &change, OrientedSurface::Of(face), PointOnFace(face)};
   if (const auto* transf = change.As<GYX_FACE_change_transf_s>()) {
     RequireA(transf->data.transform, SLB_CLASS_transf);
     recipe.transform = TransformOf(transf->data.transform);
@@ -263,16 +263,16 @@ Placement SurfacePlan::Cook(const Recipe& recipe, Moment& moment) {
 
 // An under can slide in itself, and its motion then says little about where the face goes. So the
 // motion is taken that best keeps the face's distances from all of them, or else none.
-Transform SurfacePlan::CarryFor(const Recipe& recipe, Moment& moment) {
+Transform SurfacePlan::CarryFor(const Recipe& recipe, SLB_tags unders, Moment& moment) {
   std::vector<Transform> carries;
-  for (Tag under : recipe.unders) {
+  for (Tag under : unders) {
     const std::optional<Transform>& carry = Place(under, moment).carry;
     if (carry && *carry != Transform{}) carries.push_back(*carry);
   }
   carries.emplace_back();
   return std::ranges::min(carries, {}, [&](const Transform& carry) {
     double misfit = 0;
-    for (Tag under : recipe.unders) {
+    for (Tag under : unders) {
       misfit += std::abs(Place(under, moment).shape.Project(carry.Point(recipe.anchor)).distance -
                          unchanged_.at(under).shape.Project(recipe.anchor).distance);
     }
@@ -281,7 +281,10 @@ Transform SurfacePlan::CarryFor(const Recipe& recipe, Moment& moment) {
 }
 
 Placement SurfacePlan::CookDependent(const Recipe& recipe, Moment& moment) {
-  const Transform carry = CarryFor(recipe, moment);
+  if (const std::optional<Tag> smaller = SmallerRoundAcrossARidge(recipe)) {
+    return CarriedByTheOthers(recipe, *smaller, moment);
+  }
+  const Transform carry = CarryFor(recipe, recipe.unders, moment);
   bool carriedOn = false;
   const OrientedSurface shape = recipe.change->As<GYX_FACE_change_offset_s>()
                                     ? OffsetFromReference(recipe, moment)
@@ -296,6 +299,36 @@ Placement SurfacePlan::CookDependent(const Recipe& recipe, Moment& moment) {
     return Place(under, moment).rigid && Place(under, moment).carry == carry;
   });
   return {carry == Transform{} ? recipe.old : carried, carry, isRigid};
+}
+
+bool SurfacePlan::Recipe::IsRound() const {
+  return change->As<GYX_FACE_change_blend_s>() && parameterType == GYX_parameter_none_c &&
+         corners.empty();
+}
+
+std::optional<Tag> SurfacePlan::SmallerRoundAcrossARidge(const Recipe& recipe) const {
+  if (!recipe.IsRound()) return std::nullopt;
+  for (Tag under : recipe.unders) {
+    const auto found = recipes_.find(under);
+    if (found == recipes_.end()) continue;
+    const Recipe& other = found->second;
+    if (!other.IsRound() || !std::ranges::count(other.unders, recipe.face)) continue;
+    const double mine = recipe.parameters.back(), theirs = other.parameters.back();
+    if (theirs < mine || (theirs == mine && IdentifierOf(recipe.face) < IdentifierOf(under))) {
+      return under;
+    }
+  }
+  return std::nullopt;
+}
+
+Placement SurfacePlan::CarriedByTheOthers(const Recipe& recipe, Tag smaller, Moment& moment) {
+  Tags others = recipe.unders;
+  std::erase(others, smaller);
+  const Transform carry = CarryFor(recipe, others, moment);
+  const bool isRigid = std::ranges::all_of(others, [&](Tag under) {
+    return Place(under, moment).rigid && Place(under, moment).carry == carry;
+  });
+  return {{recipe.old.surface.Transformed(carry), recipe.old.sense}, carry, isRigid};
 }
 
 OrientedSurface SurfacePlan::OffsetFromReference(const Recipe& recipe, Moment& moment) {

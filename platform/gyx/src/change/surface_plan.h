@@ -39,6 +39,7 @@ class SurfacePlan {
 
  private:
   struct Recipe {
+    Tag face = SLB_null_tag;
     const GYX_FACE_change_s* change = nullptr;
     OrientedSurface old;
     Vec3 anchor;  // A point of the face.
@@ -56,6 +57,8 @@ class SurfacePlan {
     std::vector<Vec3> corners;
 
     std::optional<bool> holdsAtStart;  // Whether the recipe gives the old surface at time 0.
+
+    bool IsRound() const;  // A blend between two or three faces, not a chamfer.
   };
 
   struct Moment {
@@ -70,8 +73,16 @@ class SurfacePlan {
   const Placement& Place(Tag face, Moment& moment);
   bool HoldsAtStart(Recipe& recipe);
   Placement Cook(const Recipe& recipe, Moment& moment);
-  Transform CarryFor(const Recipe& recipe, Moment& moment);
+  Transform CarryFor(const Recipe& recipe, SLB_tags unders, Moment& moment);
   Placement CookDependent(const Recipe& recipe, Moment& moment);
+  // Where two rounds meet smoothly along a ridge with no face left between them, as on a rib whose
+  // top is rounded off from both sides, each is an under of the other. A ball of the larger radius
+  // cannot roll on the smaller round, since its centre would lie beyond that round's axis. So the
+  // larger yields: it is carried by its other unders, and the smaller rolls on it where it goes. Of
+  // two alike, the one first in the model's order yields. This gives the smaller round of the
+  // larger one's recipe; none for any other.
+  std::optional<Tag> SmallerRoundAcrossARidge(const Recipe& recipe) const;
+  Placement CarriedByTheOthers(const Recipe& recipe, Tag smaller, Moment& moment);
   OrientedSurface OffsetFromReference(const Recipe& recipe, Moment& moment);
   OrientedSurface BlendOrChamfer(const Recipe& recipe, const Transform& carry, Moment& moment,
                                  bool& carriedOn);
