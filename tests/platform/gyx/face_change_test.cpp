@@ -882,6 +882,9 @@ TEST_P(FaceChangeTest, RemakesTwoRoundsThatEachRollOnTheOther) {
   EXPECT_TRUE(Gives(
       Change({{other, Move({1, 0, 0})}, {small, roll(wall, large)}, {large, roll(small, other)}}),
       7, BodyVolume(rib(1))));
+  // Carried, the large round would not take a new radius.
+  const GYX_FACE_change_s wider{GYX_FACE_change_blend_s{{.radius = 25, .unders = {small, other}}}};
+  EXPECT_TRUE(IsRefused(Change({{small, roll(wall, large)}, {large, wider}})));
 }
 
 TEST_P(FaceChangeTest, RemakesRoundAndCornerChamfers) {

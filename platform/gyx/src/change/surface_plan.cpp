@@ -307,7 +307,9 @@ bool SurfacePlan::Recipe::IsRound() const {
 }
 
 std::optional<Tag> SurfacePlan::SmallerRoundAcrossARidge(const Recipe& recipe) const {
-  if (!recipe.IsRound()) return std::nullopt;
+  if (!recipe.IsRound() || recipe.parameters.front() != recipe.parameters.back()) {
+    return std::nullopt;
+  }
   for (Tag under : recipe.unders) {
     const auto found = recipes_.find(under);
     if (found == recipes_.end()) continue;

@@ -80,7 +80,8 @@ class SurfacePlan {
   // cannot roll on the smaller round, since its centre would lie beyond that round's axis. So the
   // larger yields: it is carried by its other unders, and the smaller rolls on it where it goes. Of
   // two alike, the one first in the model's order yields. This gives the smaller round of the
-  // larger one's recipe; none for any other.
+  // larger one's recipe; none for any other, nor for one that is to take another radius, which
+  // carrying would not give it: the pair is then still a cycle.
   std::optional<Tag> SmallerRoundAcrossARidge(const Recipe& recipe) const;
   Placement CarriedByTheOthers(const Recipe& recipe, Tag smaller, Moment& moment);
   OrientedSurface OffsetFromReference(const Recipe& recipe, Moment& moment);
