@@ -1228,6 +1228,76 @@ TEST_P(FaceChangeTest, BendsAFreeFormNeighbourOnlyUpToItsFirstCornerOffTheBorder
   }
 }
 
+// A post of radius 8 on a plate, its top edge rounded to 2, the round written as four free-form
+// quarters, each the rational quadratic of its piece of torus, as files write a round ring in
+// pieces: they meet along seams across their rows. Raised by as much as the round is high, the top
+// would part from the quarters; they bend with it instead, each as the others, so their seams
+// still meet, and the cylinder below them keeps its edges. Stretched so far, the pieces no longer
+// hold their old seams near enough to find the new ones from.
+TEST_P(FaceChangeTest, BendsTheFreeFormPiecesOfARoundAlikeAndKeepsTheirSeams) {
+  const double r = 8, round = 2, top = 10, raise = 2;
+  const Vec3 axis{20, 20, 0};
+  SLB_tag post = MakePrism(
+      {{20 + r, 20, kPi / 2}, {20, 20 + r, kPi / 2}, {20 - r, 20, kPi / 2}, {20, 20 - r, kPi / 2}},
+      top);
+  post = UniteBodies(post, MakeBlock(40, 40, 4, {0, 0, -4}));
+  BlendEdgesAt(post, {{20 + r * kDiagonal, 20 + r * kDiagonal, top}}, round);
+  const double inset = round * (1 - kDiagonal);
+  std::vector<SLB_tag> pieces;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double from = quarter * kPi / 2, middle = from + kPi / 4;
+    const Vec3 outwards{std::cos(middle), std::sin(middle), 0};
+    const SLB_tag piece =
+        FaceAt(post, ToRecord(axis + (r - inset) * outwards + Vec3{0, 0, top - inset}));
+    ASSERT_NE(piece, SLB_null_tag);
+    // Around the axis from `from` by a quarter turn, and across from the cylinder to the top.
+    BSurface net{.u = {2, {0, 0, 0, 1, 1, 1}}, .v = {2, {0, 0, 0, 1, 1, 1}}};
+    const Vec3 about[] = {{std::cos(from), std::sin(from), 0},
+                          {std::sqrt(2.0) * std::cos(middle), std::sqrt(2.0) * std::sin(middle), 0},
+                          {-std::sin(from), std::cos(from), 0}};
+    const std::pair<double, double> across[] = {{r, top - round}, {r, top}, {r - round, top}};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        net.points.push_back(axis + across[j].first * about[i] + Vec3{0, 0, across[j].second});
+        net.weights.push_back((i == 1 ? kDiagonal : 1) * (j == 1 ? kDiagonal : 1));
+      }
+    }
+    const Surface surface(net);
+    const Vec3 inside = axis + (r - inset) * outwards + Vec3{0, 0, top - inset};
+    ASSERT_LT(std::abs(surface.SignedDistance(inside)), 1e-9);
+    const bool agrees =
+        Dot(surface.Project(inside).normal, SurfaceOf(piece).Project(inside).normal) > 0;
+    Editor editor;
+    editor.SetSurface(piece, surface, GetFace(piece).sense == agrees);
+    editor.Commit();
+    pieces.push_back(piece);
+  }
+  Use(post);
+  ASSERT_TRUE(IsValidBody(body));
+  const std::size_t faces = BodyFaces(body).size();
+  const double before = BodyVolume(body);
+
+  ASSERT_EQ(Change({{Face({20, 20, top}), Move({0, 0, raise})}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_EQ(BodyFaces(body).size(), faces);
+  // The column under the top, of radius 6, rises; the bent pieces add less than the ring out to
+  // the post's radius.
+  EXPECT_GT(BodyVolume(body), before + kPi * (r - round) * (r - round) * raise);
+  EXPECT_LT(BodyVolume(body), before + kPi * r * r * raise);
+  // Each piece still meets the cylinder where it did, and its neighbours at the raised top.
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const SLB_tag piece = pieces[quarter];
+    const double from = quarter * kPi / 2, to = from + kPi / 2;
+    for (const double angle : {from, to}) {
+      const Vec3 outwards{std::cos(angle), std::sin(angle), 0};
+      EXPECT_TRUE(
+          SurfaceOf(piece).Contains(Placed(axis + r * outwards + Vec3{0, 0, top - round}), 1e-9));
+      EXPECT_TRUE(SurfaceOf(piece).Contains(
+          Placed(axis + (r - round) * outwards + Vec3{0, 0, top + raise}), 1e-9));
+    }
+  }
+}
+
 TEST_P(FaceChangeTest, TakesTheBranchThatHelpNames) {
   // Lowered, the top crosses the blend twice. The far crossing leaves a ridge.
   Use(MakeBlendedBlock(100, 60, 40, 10));

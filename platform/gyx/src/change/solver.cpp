@@ -13,6 +13,8 @@ namespace {
 
 // A point that would move by less than this stays, so that it is not written.
 constexpr double kUnmoved = 1e-3 * kLinearTolerance;
+// Along a line of a net, the parameter keeps to this share of its range.
+constexpr double kOnLineOfNet = 1e-4;
 
 // Ids in the order of their first mention.
 class IdList {
@@ -163,6 +165,7 @@ const Vec3& Solver::PositionOf(Id vertex) const {
 std::optional<Curve> Solver::CarriedWhole(const DraftEdge& edge) const {
   const Placement *left = PlacementOf(edge.Left()), *right = PlacementOf(edge.Right());
   if (std::optional<Curve> carried = CarriedAlongBend(edge, left, right)) return carried;
+  if (std::optional<Curve> carried = CarriedBetweenBends(edge, left, right)) return carried;
   if (std::optional<Curve> carried = CarriedWithPatch(edge, left, right)) return carried;
   if (edge.fit != Fit::kExact) return std::nullopt;
   if (!left && !right) return edge.arc.curve;
@@ -187,6 +190,43 @@ std::optional<Curve> Solver::CarriedAlongBend(const DraftEdge& edge, const Place
         LiesOn(carried, edge.arc.range, moved->shape.surface, tolerance)) {
       return carried;
     }
+  }
+  return std::nullopt;
+}
+
+// Two neighbours bent with one motion move each point of their nets with its row, so where their
+// edge runs along a line of one net, and the other net moves alike there, that line of the bent
+// net still lies on both: it is their edge. Neighbours of one face that the file wrote as pieces
+// of one round meet so, the line between them running across the rows.
+std::optional<Curve> Solver::CarriedBetweenBends(const DraftEdge& edge, const Placement* left,
+                                                 const Placement* right) const {
+  if (!left || !right || !left->bentWith || left->bentWith != right->bentWith ||
+      edge.fit == Fit::kChord || edge.fit == Fit::kJoined || !edge.arc.curve)
+    return std::nullopt;
+  // The bent surface keeps the parameters of the surface that the draft has, knots added or not.
+  const Surface& before = draft_.Face(edge.Left()).shape.surface;
+  const double tolerance = std::max(kLinearTolerance, edge.tolerance);
+  std::vector<UV> feet;
+  for (double fraction : kSampleFractions) {
+    const SurfaceFoot foot = before.Project(edge.arc.At(fraction));
+    if (std::abs(foot.distance) > tolerance) return std::nullopt;
+    feet.push_back(foot.uv);
+  }
+  const UVBox range = before.Range();
+  for (const int fixed : {0, 1}) {
+    const int other = 1 - fixed;
+    const auto at = [](const UV& uv, int i) { return i == 0 ? uv.u : uv.v; };
+    Interval spread = Interval::Empty();
+    for (const UV& uv : feet) spread.Add(at(uv, fixed));
+    if (spread.Length() > kOnLineOfNet * range[fixed].Length()) continue;
+    const std::optional<Curve> line = IsoCurve(left->shape.surface, fixed, spread.Middle());
+    if (!line) continue;
+    const double first = at(feet.front(), other), last = at(feet.back(), other);
+    const Interval stretch{std::min(first, last), std::max(first, last)};
+    if (!LiesOn(*line, stretch, left->shape.surface, tolerance) ||
+        !LiesOn(*line, stretch, right->shape.surface, tolerance))
+      continue;
+    return first <= last ? *line : Reversed(*line);
   }
   return std::nullopt;
 }

@@ -163,6 +163,9 @@ class Solver {
   // The edge's curve carried with the face whose motion the other is bent with.
   std::optional<Curve> CarriedAlongBend(const DraftEdge& edge, const Placement* left,
                                         const Placement* right) const;
+  // The edge between two faces bent with one motion, along the line of their nets where it ran.
+  std::optional<Curve> CarriedBetweenBends(const DraftEdge& edge, const Placement* left,
+                                           const Placement* right) const;
   std::optional<Curve> CarriedWithPatch(const DraftEdge& edge, const Placement* left,
                                         const Placement* right) const;
   // The old curve of an edge whose faces both stay, when only its vertices have moved and the
