@@ -164,6 +164,32 @@ Box3 CommonPart(const Box3& a, const Box3& b) {
              : Box3{};
 }
 
+// The largest tolerance of the face's trims, and never less than the linear tolerance.
+double LoosestTrim(const TrimmedFace& face) {
+  double loosest = kLinearTolerance;
+  for (const TrimLoop& loop : face.Loops()) {
+    for (const Trim& trim : loop.trims) loosest = std::max(loosest, trim.tolerance);
+  }
+  return loosest;
+}
+
+// Whether two faces on B-surfaces that share nothing of their boundaries keep farther apart than
+// an edge of either could reach into the other. A point of an edge through the other face is
+// within the edge's tolerance of its own face, and within the other's trim tolerance, twice over
+// its height, of the other face; so faces parted by twice both tolerances have no such edge, and
+// no meeting inside both either. One proof by the faces' nets costs far less than sounding every
+// trim of each near the other against the other's surface, and such faces are mostly well apart.
+bool KeepBeyondTheirEdges(const TrimmedFace& a, const TrimmedFace& b) {
+  if (!a.GetSurface().As<BSurface>() || !b.GetSurface().As<BSurface>() || ShareBoundary(a, b)) {
+    return false;
+  }
+  const double margin =
+      std::max(kSharedReach, 2 * (LoosestTrim(a) + LoosestTrim(b)) + kLinearTolerance);
+  const Box3 region =
+      CommonPart(a.Bounds().Inflated(margin), b.Bounds().Inflated(margin)).Inflated(margin);
+  return StayApart(a, b, margin, region);
+}
+
 // ---- Edges through faces ----
 
 // The places where an arc in the face's surface may enter the face, and one between each two.
@@ -322,6 +348,7 @@ std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashS
   if (!a.Bounds().Inflated(kLinearTolerance).Overlaps(b.Bounds())) return std::nullopt;
   const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
   if (part == ClashSearch::kSlow) return analytic ? std::nullopt : FindInnerMeeting(a, b);
+  if (KeepBeyondTheirEdges(a, b)) return std::nullopt;
   if (const std::optional<Vec3> point = FindEdgeThrough(a, b)) return point;
   if (const std::optional<Vec3> point = FindEdgeThrough(b, a)) return point;
   return analytic ? FindInnerMeeting(a, b) : std::nullopt;

@@ -642,6 +642,45 @@ TEST(FaceClash, FreeFormFacesWhoseSurfacesMeetOnlyWhereOneIsCutAwayAreShownApart
   }
 }
 
+// Two wavy skins a small gap apart, which share nothing: the quick part of the search shows them
+// apart by their nets, without sounding the trims of each against the other's surface. A sheet
+// that stands up through the lower skin is still found by its edges there, and so is the skin's
+// edge through a sheet that it runs into. Each pair is tried as it is and turned and moved.
+TEST(FaceClash, FreeFormFacesWellApartAreShownApartWithoutSoundingTheirEdges) {
+  constexpr double kGap = 0.3;
+  constexpr std::uint64_t kFewPoints = 15000;
+  BSurface lower = WavySkin(), upper = lower;
+  for (Vec3& point : upper.points) point.z += kGap;
+  const BSurface::Direction linear{1, {0, 0, 1, 1}};
+  // Upright at x = `x`, from y = 3 to 6, and from z = -5 to 5.
+  const auto sheetAt = [&](double x) {
+    BSurface sheet{linear, linear};
+    for (const double along : {3.0, 6.0}) {
+      for (const double z : {-5.0, 5.0}) sheet.points.push_back({x, along, z});
+    }
+    return sheet;
+  };
+  const UVBox whole{{0, 9}, {0, 9}}, unit{{0, 1}, {0, 1}};
+  for (const Transform& motion : {Transform(), SkewMotion()}) {
+    const auto patch = [&](const BSurface& surface, const UVBox& box) {
+      return TrimmedFace::Patch(Surface(surface).Transformed(motion), box);
+    };
+    const TrimmedFace bottom = patch(lower, whole), top = patch(upper, whole);
+    const TrimmedFace through = patch(sheetAt(16.5), unit), atEnd = patch(sheetAt(33), unit);
+    for (const TrimmedFace* face : {&bottom, &top, &through, &atEnd}) {
+      static_cast<void>(face->GetSurface().Project({}));
+    }
+    const std::uint64_t start = SplineSurfacePointsEvaluated();
+    EXPECT_FALSE(FindClash(bottom, top, ClashSearch::kQuick));
+    EXPECT_FALSE(FindClash(top, bottom, ClashSearch::kQuick));
+    EXPECT_LT(SplineSurfacePointsEvaluated() - start, kFewPoints);
+    for (const TrimmedFace* sheet : {&through, &atEnd}) {
+      EXPECT_TRUE(FindClash(bottom, *sheet, ClashSearch::kQuick));
+      EXPECT_TRUE(FindClash(*sheet, bottom, ClashSearch::kQuick));
+    }
+  }
+}
+
 // The quick part of the search finds edges through faces and analytic intersections, the slow part
 // free-form intersections that close up inside both faces; together they find what the whole does.
 TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {
