@@ -150,11 +150,14 @@ void FindWhatFollows(ZELMO::Interface& session, ZELMO::ConfigureAlgorithm algori
        {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial}) {
     session.SetFindRelationGeometryOption(FindRelationTypeConcentric, cylinder, cylinder, 1);
   }
-  // A plane meets a cylinder or a cone tangentially only along a part of it, and a torus all round
-  // as well; it touches a sphere at a point, never along an edge.
+  // A plane meets a cylinder, a cone or a torus tangentially along an edge, whether the round face
+  // goes only part of the way round or all of it: a bore that opens into a slot as wide as itself
+  // is closed round beyond the slot, and still runs smoothly into the slot's walls. A plane touches
+  // a sphere at a point, never along an edge.
   for (FindGeometryType round :
-       {FindGeometryTypeCylinderPartial, FindGeometryTypeConePartial,
-        FindGeometryTypeTorusMajorFull, FindGeometryTypeTorusMajorPartial}) {
+       {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial, FindGeometryTypeConeFull,
+        FindGeometryTypeConePartial, FindGeometryTypeTorusMajorFull,
+        FindGeometryTypeTorusMajorPartial}) {
     session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
                                           round, 1);
   }
