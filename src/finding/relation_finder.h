@@ -60,6 +60,7 @@ class RelationFinder {
   // 0 with result 4 for a relation that was not found.
   int GetFoundRelationLevel(Relation* relation, ResultType& result) const;
   bool IsFoundRelation(Relation* relation) const;
+  bool IsCreatedRelation(Relation* relation) const;
   bool IsCreatedVirtualVertex(VirtualVertex* vertex) const;
   bool IsFoundVirtualVertex(VirtualVertex* vertex) const;
 

@@ -54,6 +54,10 @@ bool RelationFinder::IsFoundRelation(Relation* relation) const {
   return records_.foundRelations.contains(relation);
 }
 
+bool RelationFinder::IsCreatedRelation(Relation* relation) const {
+  return records_.createdRelations.contains(relation);
+}
+
 bool RelationFinder::IsCreatedVirtualVertex(VirtualVertex* vertex) const {
   return records_.createdVirtualVertices.contains(vertex);
 }

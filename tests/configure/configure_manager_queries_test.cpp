@@ -10,6 +10,7 @@
 #include "finding/found_relationship_aux_info.h"
 #include "finding/geometric_finder.h"
 #include "finding/geometric_finder_cache.h"
+#include "finding/relation_finder.h"
 #include "finding/relationship_finder.h"
 #include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
@@ -83,7 +84,8 @@ TEST_F(ConfigureManagerQueries, AnswersNoForGeometricFindThatDidNotRun) {
 }
 
 // What the last find found and what it made answer different questions under each algorithm: the
-// relation-based find counts a found relation as its own, the class-based one a made one.
+// relation-based find counts a found relation as its own, the class-based one a made one. The
+// relation finder keeps its own records of both, the class-based find those of the last find.
 TEST_F(ConfigureManagerQueries, EachAlgorithmOfGeometricFindAnswersForWhatItsFindRecords) {
   Relation* found = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
   Relation* made = Relation::CreateBinary(session, RelationTypePerpendicular, Ref(top), Ref(side));
@@ -91,6 +93,9 @@ TEST_F(ConfigureManagerQueries, EachAlgorithmOfGeometricFindAnswersForWhatItsFin
   NonPersistentObjectManager& objects = session->GetNonPersistentObjectManager();
   objects.AddObject(found, 1);
   objects.AddCreatedObject(made);
+  RelationFinder& finder = session->GetRelationFinder();
+  finder.AddFoundRelation(found, 1);
+  finder.AddCreatedRelation(made);
 
   // Created, found, from, found as a relation, created as a relation.
   using Answers = std::array<bool, 5>;

@@ -15,13 +15,13 @@
 #include "configure/framework/offset_data.h"
 #include "configure/framework/tipping_data.h"
 #include "finding/geometry_data.h"
+#include "finding/relation_finder.h"
 #include "model/datums/coordinate_system.h"
 #include "model/datums/csys_attrib_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
-#include "model/non_persistent_object_manager.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -830,7 +830,8 @@ TEST_F(ConfigureManagerTest, AThicknessFaceImpureByAFoundRelationHoldsItsPlateBy
   Relation* parallel = Relation::Create(session, RelationTypeParallel,
                                         std::vector{Ref(bracket.wallTop), Ref(bracket.footBottom)});
   ASSERT_NE(parallel, nullptr);
-  session->GetNonPersistentObjectManager().AddFoundObject(parallel, 0);
+  session->GetRelationFinder().AddCreatedRelation(parallel);
+  session->GetRelationFinder().AddFoundRelation(parallel, 0);
   RefDefPairs expansion;
   RefDefPairs related;
   ASSERT_EQ(manager->AddPlateData(0, {bracket.wallTop, nullptr}, expansion, related, true),
@@ -1051,7 +1052,7 @@ TEST_F(ConfigureManagerTest, OnlyFullyDefiningRelationsOfTheApplicationLeadOnFro
       Relation::Create(session, RelationTypeSymmetric, std::vector{Ref(top), Ref(side), Ref(bottom)});
   ASSERT_TRUE(planes); ASSERT_TRUE(mixed); ASSERT_TRUE(mirror); ASSERT_TRUE(found);
   session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(GeometricFindAlgorithmRelationBased);
-  session->GetNonPersistentObjectManager().AddObject(found, 1);
+  session->GetRelationFinder().AddFoundRelation(found, 1);
 
   std::vector<Relation*> defining;
   manager->FindFullyDefiningPersistentRelations({top, nullptr}, defining);

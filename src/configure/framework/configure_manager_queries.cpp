@@ -8,6 +8,7 @@
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/offset_data.h"
 #include "finding/found_relationship.h"
+#include "finding/relation_finder.h"
 #include "finding/relationship_finder.h"
 #include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
@@ -103,6 +104,13 @@ bool AskGeometricFind(Interaction& interaction, GeometricFindAlgorithm algorithm
   const NonPersistentObjectManager* objects = nullptr;
   FindQuery query = relationBased;
   if (algorithm == GeometricFindAlgorithmRelationBased) {
+    // The relation finder lists the relations that it finds and makes in its own records only.
+    if (const auto* relation = dynamic_cast<const Relation*>(object)) {
+      RelationFinder& finder = interaction.GetRelationFinder();
+      auto* asked = const_cast<Relation*>(relation);
+      return query == FindQuery::kFound ? finder.IsFoundRelation(asked)
+                                        : finder.IsCreatedRelation(asked);
+    }
     objects = &interaction.GetNonPersistentObjectManager();
   } else if (algorithm == GeometricFindAlgorithmEquivalenceClassBased) {
     objects = &interaction.GetRelationshipFinder().GetObjectManager();
