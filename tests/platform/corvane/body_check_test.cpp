@@ -266,6 +266,38 @@ TEST_F(BodyCheck, TellsWhichWayEveryShellLooks) {
   }
 }
 
+// A thin plate, one of whose ends is free-form, stretched thirty times its length by pushing out
+// the other end, as a drag of a facet between two faces nearly level with it draws a spike. A point
+// as far off a face as suits the stretched plate's size is nearer to another face than to its own
+// on any face but the ends, so the way the shell looks was told by its volume, which costs many
+// points on the free-form end; it is told beside the plane end, a step off it that suits that
+// face's size. The answer is the same: a plate turned inside out is still found so.
+TEST_F(BodyCheck, TellsWhichWayAStretchedThinPlateLooksBesideAFaceOfItsOwnSize) {
+  constexpr double kLength = 30, kThickness = 0.1, kOut = 29 * kLength, kStart = -450;
+  const auto stretched = [&] {
+    const Tag plate = MakeBlock(kLength, kLength, kThickness, {kStart, 0, 0});
+    FitFace(FaceAt(plate, {kStart, 1, kThickness / 2}), 1e-6);
+    Shove(FaceAt(plate, {kStart + kLength, 1, kThickness / 2}), {kOut, 0, 0});
+    return plate;
+  };
+  const auto workOf = [](const auto& work) {
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    work();
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  const std::uint64_t volume = workOf([&] { VolumeOfBody(stretched()); });
+  ASSERT_GT(volume, 100u);
+  const Tag plate = stretched();
+  std::vector<SLB_check_state> states;
+  EXPECT_LT(workOf([&] { states = StatesOf(plate); }), volume / 10);
+  EXPECT_THAT(states, IsEmpty());
+  EXPECT_TRUE(IsValidSolid(plate, (kLength + kOut) * kLength * kThickness));
+  const Tag turned = stretched();
+  TurnInsideOut(turned);
+  EXPECT_LT(workOf([&] { states = StatesOf(turned); }), volume / 10);
+  EXPECT_THAT(states, ElementsAre(SLB_check_shell_inside_out_c));
+}
+
 // A ring that winds round as a spring washer's does, turned by steps about its axis. A ray from
 // beside one of its cut faces may leave the ring there and cross its winding sides near their far
 // end, where no foot followed along the ray from its start arrives: each crossing must be counted.

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <numeric>
+#include <optional>
 
 #include "corvane/convert.h"
 #include "corvane/geom/body_shape.h"
@@ -107,29 +108,47 @@ bool StandsAlone(const ClosedShell& shell, size_t face, const Vec3& point, doubl
   return true;
 }
 
+// Whether the shell's faces look out of what it encloses, as a point a little behind `face` and
+// one a little in front of it tell, `step` off it; none where another face comes that near, or
+// the rays cannot tell.
+std::optional<bool> LooksOutBeside(const ClosedShell& shell, size_t face, double step) {
+  const TrimmedFace& shape = shell.faces[face];
+  const std::optional<SurfaceFoot> sample = shape.InteriorPoint();
+  if (!sample || !StandsAlone(shell, face, sample->position, 2 * step)) return std::nullopt;
+  const Vec3 out = shape.Normal(sample->position);
+  const Containment behind = Classify(sample->position - step * out, shell.faces, shell.tree);
+  const Containment ahead = Classify(sample->position + step * out, shell.faces, shell.tree);
+  if (behind == Containment::kOn || ahead == Containment::kOn || behind == ahead) {
+    return std::nullopt;
+  }
+  return behind == Containment::kInside;
+}
+
 // Whether the shell's faces look out of what it encloses. Then a point a little behind one of its
 // faces is enclosed and a point a little in front of it is not, as rays from them tell wherever no
-// other face comes that near; faces of the simplest surfaces are tried first. Only where none of
-// those tried serves does the sign of the shell's volume tell, at far greater cost.
+// other face comes that near; faces of the simplest surfaces are tried first, a step off them
+// that suits the shell's size. A shell stretched far by a thin spike has a step wider than most of
+// its faces are apart, so more of them are tried then, each a step off it that suits its own
+// size. Only where none of those tried serves does the sign of the shell's volume tell, at far
+// greater cost: on a part of a thousand faces, some free-form, seconds.
 bool LooksOut(const ClosedShell& shell) {
-  constexpr double kStepOfSize = 1e-4;  // How far off the face, of the shell's size.
+  constexpr double kStepOfSize = 1e-4;  // How far off the face, of the shell's or the face's size.
   constexpr double kLeastStep = 100 * kLinearTolerance;
   constexpr size_t kMostTried = 4;
-  const double step = std::max(kStepOfSize * shell.tree.Bounds().Diagonal(), kLeastStep);
+  constexpr size_t kMostTriedOnTheirOwnScale = 32;
   std::vector<size_t> order(shell.faces.size());
   std::iota(order.begin(), order.end(), 0);
   std::ranges::stable_sort(order, {}, [&](size_t i) { return shell.faces[i].GetSurface().Kind(); });
-  order.resize(std::min(order.size(), kMostTried));
-  for (size_t i : order) {
-    const TrimmedFace& face = shell.faces[i];
-    const std::optional<SurfaceFoot> sample = face.InteriorPoint();
-    if (!sample || !StandsAlone(shell, i, sample->position, 2 * step)) continue;
-    const Vec3 out = face.Normal(sample->position);
-    const Containment behind = Classify(sample->position - step * out, shell.faces, shell.tree);
-    const Containment ahead = Classify(sample->position + step * out, shell.faces, shell.tree);
-    if (behind != Containment::kOn && ahead != Containment::kOn && behind != ahead) {
-      return behind == Containment::kInside;
-    }
+  const double step = std::max(kStepOfSize * shell.tree.Bounds().Diagonal(), kLeastStep);
+  for (size_t i : std::span(order).first(std::min(order.size(), kMostTried))) {
+    if (const std::optional<bool> looksOut = LooksOutBeside(shell, i, step)) return *looksOut;
+  }
+  for (size_t k = 0; k < std::min(order.size(), kMostTriedOnTheirOwnScale); ++k) {
+    const size_t i = order[k];
+    const double own =
+        std::min(std::max(kStepOfSize * shell.faces[i].Bounds().Diagonal(), kLeastStep), step);
+    if (k < kMostTried && own == step) continue;  // Tried so already.
+    if (const std::optional<bool> looksOut = LooksOutBeside(shell, i, own)) return *looksOut;
   }
   return VolumeOf(shell.faces).amount > 0;
 }
