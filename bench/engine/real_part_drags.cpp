@@ -226,8 +226,9 @@ Refusal RunOperation(ZELMO::Interface& api, const Edit& edit) {
   return {};
 }
 
-bool IsVolume(Tag body, double volume) {
-  return std::abs(VolumeOfBody(body) / volume - 1) <= kVolumeTolerance;
+// Measured as the checks measure it, from one apex, again only where faces changed.
+bool IsVolume(ChangingSolid& solid, double volume) {
+  return std::abs(solid.Volume() / volume - 1) <= kVolumeTolerance;
 }
 
 // Adds the time that `work` takes to `milliseconds`, and returns what it does.
@@ -250,7 +251,7 @@ Report Run(ZELMO::Interface& api, ChangingSolid& solid, Tag body, int mark, cons
   double& checking = report.checkMilliseconds;
   const Tags faces = FacesOf(body);
   report.facesBefore = std::ssize(faces);
-  const double volume = Timed(checking, [&] { return VolumeOfBody(body); });
+  const double volume = Timed(checking, [&] { return solid.Volume(); });
   Refusal refusal = Timed(report.milliseconds, [&] { return RunOperation(api, edit); });
   report.reason = std::move(refusal.reason);
   report.detail = std::move(refusal.detail);
@@ -258,7 +259,7 @@ Report Run(ZELMO::Interface& api, ChangingSolid& solid, Tag body, int mark, cons
   if (!report.reason.empty()) {
     // A refusal leaves the model as it was.
     const bool kept = report.facesAfter == report.facesBefore && Timed(checking, [&] {
-                        return IsVolume(body, volume) && solid.PassesCheck();
+                        return IsVolume(solid, volume) && solid.PassesCheck();
                       });
     report.outcome = kept ? Outcome::kRefused : Outcome::kInvalid;
     if (!kept) report.reason = "changed-by-" + report.reason;
@@ -277,7 +278,7 @@ Report Run(ZELMO::Interface& api, ChangingSolid& solid, Tag body, int mark, cons
   }
   const int rolled = api.RollToMark(mark).code;
   if (rolled || CountMembers(body, SLB_CLASS_face) != report.facesBefore ||
-      !Timed(checking, [&] { return IsVolume(body, volume) && solid.PassesCheck(); })) {
+      !Timed(checking, [&] { return IsVolume(solid, volume) && solid.PassesCheck(); })) {
     report.outcome = Outcome::kNotUndone;
     report.reason = rolled ? "roll-" + std::to_string(rolled) : "changed";
   }

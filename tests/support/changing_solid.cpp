@@ -68,9 +68,29 @@ std::string ChangingSolid::FaultOf() {
   const SecondOpinion second = opinion_.Ask();
   if (!second.valid) return "open-cascade";
   // Both from one apex, which stays near the faces of the body as first judged.
-  if (std::abs(second.volume / VolumeOfBody(body_, opinion_.Apex()) - 1) >
-      kSecondOpinionTolerance) {
+  if (std::abs(second.volume / Volume() - 1) > kSecondOpinionTolerance) {
     return "open-cascade-volume";
   }
   return {};
+}
+
+double ChangingSolid::Volume() {
+  const Vec3& apex = opinion_.Apex();
+  if (apex_ != apex) {
+    measured_ = 0;
+    apex_ = apex;
+  }
+  const std::optional<Tags> changed = FacesChangedSince(body_, measured_);
+  if (!changed) shares_.clear();
+  for (Tag face : changed ? *changed : FacesOf(body_)) {
+    if (IsLive(face) && BodyOf(face) == body_) {
+      const TrimmedFace shape = ShapeOfFace(face);
+      shares_.insert_or_assign(face, shape.Volume(apex).amount + shape.Strips(apex).amount);
+    } else {
+      shares_.erase(face);
+    }
+  }
+  double volume = 0;
+  for (const auto& [face, share] : shares_) volume += share;
+  return volume;
 }

@@ -6,9 +6,10 @@
 // edit is judged quickly however large the body. The shapes of the faces at the last two checks
 // that passed are kept, so that an edit that is undone is judged again for little. A fault that
 // the whole body check or Open CASCADE's whole check would find on a face that changed is still
-// found.
+// found. Its volume is measured again, in the same way, only at the faces that changed.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ class ChangingSolid {
   // Why the body is not a valid solid that Open CASCADE finds valid and of our volume; empty when
   // it is one.
   std::string FaultOf();
+  // Our volume, from the apex of the opinion of changes (see "corvane/step.h"), as
+  // `corvane::VolumeOfBody` measures it from there. Each face's share is kept, and measured again
+  // once the face changes: the shares of a part of a thousand faces, some free-form, take a fifth
+  // of a second to measure, where the faces that a small edit changes take milliseconds.
+  double Volume();
 
  private:
   // Takes note of the faces' shapes after a check that passed.
@@ -38,4 +44,7 @@ class ChangingSolid {
   std::uint64_t cursor_ = 0;                   // Of the faces changed since the last body check.
   std::vector<corvane::PassedShapes> passed_;  // The latest last.
   corvane::OpinionOfChanges opinion_;
+  std::uint64_t measured_ = 0;         // The cursor of the faces changed since `shares_`.
+  std::optional<corvane::Vec3> apex_;  // Of `shares_`.
+  std::map<SLB_tag, double> shares_;   // Of the volume, by face.
 };

@@ -9,6 +9,7 @@
 #include "corvane/geom/work.h"
 #include "corvane/memory.h"
 #include "corvane/step.h"
+#include "support/changing_solid.h"
 #include "support/shaping.h"
 #include "support/solids.h"
 
@@ -754,6 +755,47 @@ TEST_F(BodyCheck, AnOpinionOfAnEditThatChangesMostFacesMeasuresThoseAlone) {
   EXPECT_TRUE(raised.valid);
   EXPECT_NEAR(raised.volume / volumeAt(kPlateThickness + kUp), 1, 1e-9);
   EXPECT_EQ(opinion.FacesMeasured(), 41);
+}
+
+// A plate of pockets, three by three, one of whose floors is free-form, judged as the real-part
+// tools judge a body after each edit: its end pushed out and put back, and then one pocket's floor
+// lowered. Its volume is measured again at the faces that changed alone, and so at no point of
+// the free-form floor until the floor itself changes, and always from one apex. The tools measured
+// the whole plate from the middle of its box, which an edit moves: over a part of a thousand
+// faces, some free-form, three such measures took half a second of each small edit.
+TEST_F(BodyCheck, AJudgedSolidMeasuresItsVolumeAgainAtTheFacesThatChangedAlone) {
+  constexpr int kPockets = 3;
+  constexpr double kSide = kPockets * kPlateCell, kOut = 2, kDeeper = 1;
+  constexpr double kPocket = kPlatePocketSide * kPlatePocketSide;
+  constexpr double kPockets3d =
+      kPockets * kPockets * kPocket * (kPlateThickness - kPlatePocketFloor);
+  const Tag plate = MakePlateWithPockets(kPockets, kPockets);
+  const Tag floor = FaceAt(plate, {kPlateCell / 2, kPlateCell / 2, kPlatePocketFloor});
+  FitFace(floor, 1e-6);
+  const Tag end = FaceAt(plate, {kSide, 1, 1});
+  ChangingSolid solid(plate);
+  ASSERT_THAT(solid.FaultOf(), IsEmpty());
+  const auto workOf = [](const auto& work) {
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    work();
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  const auto workOfVolume = [&](double expected) {
+    return workOf([&] { EXPECT_NEAR(solid.Volume() / expected, 1, 1e-9); });
+  };
+  const double volume = kSide * kSide * kPlateThickness - kPockets3d;
+  EXPECT_EQ(workOfVolume(volume), 0u);
+  {
+    const Editor undone;
+    Shove(end, {kOut, 0, 0});
+    EXPECT_EQ(workOfVolume(volume + kOut * kSide * kPlateThickness), 0u);
+    EXPECT_GT(workOf([&] { static_cast<void>(VolumeOfBody(plate)); }), 100u);
+  }
+  EXPECT_EQ(workOfVolume(volume), 0u);
+  EXPECT_THAT(solid.FaultOf(), IsEmpty());
+  Shove(floor, {0, 0, -kDeeper});
+  EXPECT_GT(workOfVolume(volume - kDeeper * kPocket), 0u);
+  EXPECT_THAT(solid.FaultOf(), IsEmpty());
 }
 
 }  // namespace
