@@ -1529,6 +1529,63 @@ TEST_P(FaceChangeTest, ExtendsASplineThatAFaceOutgrows) {
   EXPECT_TRUE(Gives(GYX_ERROR_none_c, 6, 110 * 60 * 45));
 }
 
+// A prism 20 high whose side along the x axis is a free-form plane that ends at x = -0.05, and
+// leans in to y = 0.6 at its foot. At its end a narrow side turns back from it at 11 degrees to
+// meet a slanted side, which moved out by 4.6 takes the narrow side's foot away, and there meets
+// the free-form side beyond the end of its surface, at x = -0.14. Neither of them touched the
+// moved side, so the free-form one is carried on only where the faces round the neighbours of the
+// moved side are.
+TEST_P(FaceChangeTest, ExtendsASplineThatAFaceMeetsOnceANeighbourBetweenThemHasGone) {
+  constexpr double kHeight = 20, kFoot = 0.6, kEnd = -0.05;
+  const Vec3 back{100, 50, 0}, slant{-20, 40, 0}, turn{5, 1, 0}, inwards = Unit(Vec3{39, 25, 0});
+  const SLB_tag prism = MakePrism(
+      {{100, -5}, {back.x, back.y}, {slant.x, slant.y}, {turn.x, turn.y}, {-25, -5}}, kHeight);
+  SLB_tag cutter = MakeBlock(400, 200, 400, {-200, -200, -200});
+  TurnBody(cutter, {0, 0, 0}, {1, 0, 0}, std::atan(kFoot / kHeight));
+  MoveBody(cutter, {0, kFoot, 0});
+  Use(SubtractBody(prism, cutter));
+  // The side on y = kFoot (1 - z / kHeight), written over x from kEnd on.
+  const auto sideAt = [&](double z) { return kFoot * (1 - z / kHeight); };
+  BSurface patch{.u = {1, {0, 0, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
+  for (double x : {kEnd, 101.0}) {
+    for (double z : {-1.0, kHeight + 1}) patch.points.push_back({x, sideAt(z), z});
+  }
+  ASSERT_EQ(Change({{Face({50, sideAt(10), 10}), Replace(patch, true)}}), GYX_ERROR_none_c);
+
+  // The moved side's level along `inwards`, and where it meets the others at each height: the
+  // narrow side runs from the origin through `turn`, as long as it reaches past the free-form one.
+  constexpr double kShift = 4.6;
+  const double level = Dot(inwards, turn) - kShift;
+  const auto meeting = [&](const Vec3& from, const Vec3& along) {
+    return from + (level - Dot(inwards, from)) / Dot(inwards, along) * along;
+  };
+  const Vec3 onNarrow = meeting({}, turn), onBack = meeting(back, slant - back);
+  const auto area = [&](double z) {
+    std::vector<Vec3> outline{{100, sideAt(z), 0}, back, onBack};
+    if (onNarrow.y > sideAt(z)) {
+      outline.insert(outline.end(), {onNarrow, turn * (sideAt(z) / turn.y)});
+    } else {
+      outline.push_back(meeting({0, sideAt(z), 0}, {1, 0, 0}));
+    }
+    double twice = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const Vec3 &a = outline[i], &b = outline[(i + 1) % outline.size()];
+      twice += a.x * b.y - b.x * a.y;
+    }
+    return twice / 2;
+  };
+  // Below the height where the narrow side ends, and above it, the area is quadratic in z.
+  const double ends = kHeight * (1 - onNarrow.y / kFoot);
+  ASSERT_GT(ends, 0);
+  ASSERT_LT(meeting({0, kFoot, 0}, {1, 0, 0}).x, kEnd);
+  double volume = 0;
+  for (const auto& [low, high] : {std::pair{0.0, ends}, std::pair{ends, kHeight}}) {
+    volume += (high - low) / 6 * (area(low) + 4 * area((low + high) / 2) + area(high));
+  }
+  const SLB_tag moved = Face(0.5 * (slant + turn) + Vec3{0, 0, kHeight / 2});
+  EXPECT_TRUE(Gives(Change({{moved, Move(-kShift * inwards)}}), 7, volume));
+}
+
 // A channel along x, open at the top and at the end x = 100, its floor rounded into its walls and
 // a chamfer round its mouth on the end. Files often write the chamfer's pieces over the rounds as
 // free-form faces that end where their edges do, and the edges between the pieces as free-form

@@ -243,6 +243,12 @@ bool Extensions::ExtendAround(Draft& draft, SLB_tags faces) {
     for (Tag vertex : VerticesOf(face))
       std::ranges::copy(FacesOf(vertex), std::inserter(around, around.end()));
   }
+  if (around_ == Around::kBeyondNeighbours) {
+    const std::set<Id> touching = around;
+    for (Id face : touching) {
+      for (Tag other : NeighboursOf(face)) around.insert(other);
+    }
+  }
   for (Tag face : faces) around.erase(face);
   for (Id face : around) {
     const OrientedSurface shape = draft.Face(face).shape;

@@ -27,14 +27,23 @@ std::optional<Surface> Extended(const Surface& surface, double share,
 // Likewise for a free-form curve at its open ends.
 std::optional<Curve> Extended(const Curve& curve, double share, Carry carry = Carry::kStraight);
 
+// Which faces round the changed ones are carried on in the draft.
+enum class Around {
+  kTouching,  // Those that share an edge or a vertex with a changed face.
+  // Those as well that share an edge with one of those: once a neighbour between them shrinks
+  // away, the changed face meets them, maybe beyond their borders.
+  kBeyondNeighbours,
+};
+
 // The surfaces that one attempt at a change has extended.
 class Extensions {
  public:
   // With a share of 0 nothing is ever extended.
-  explicit Extensions(double share, Carry carry = Carry::kStraight)
-      : share_(share), carry_(carry) {}
+  explicit Extensions(double share, Carry carry = Carry::kStraight,
+                      Around around = Around::kTouching)
+      : share_(share), carry_(carry), around_(around) {}
 
-  // Extends the faces in the draft that the given ones touch. Tells whether any of those, or of the
+  // Extends the faces in the draft round the given ones. Tells whether any of those, or of the
   // given ones, can be extended.
   bool ExtendAround(Draft& draft, SLB_tags faces);
   // Likewise for new surfaces.
@@ -52,6 +61,7 @@ class Extensions {
  private:
   double share_;
   Carry carry_;
+  Around around_;
   std::map<Id, Surface> originals_;
 };
 

@@ -38,6 +38,7 @@ struct BodyChange {
 struct Method {
   double extension = 0;
   Carry carry = Carry::kStraight;
+  Around around = Around::kTouching;
   int steps = 1;
   bool bends = false;  // Free-form neighbours bend to keep meeting the changed faces smoothly.
 };
@@ -56,6 +57,11 @@ constexpr Method kAsItRunsMethod{.extension = 1.5, .carry = Carry::kAsItRuns};
 // fitted chamfers are, is met there by up to about its width.
 constexpr Method kBendingMethods[] = {
     {.bends = true}, {.extension = 0.25, .bends = true}, {.extension = 1.5, .bends = true}};
+// For a change that takes a neighbour away from between a changed face and a face beyond it,
+// which the changed face then meets past that face's border. Tried after all the others: carrying
+// more faces on makes every solve among them dearer, and would change how those others go.
+constexpr Method kReachingMethods[] = {{.extension = 0.25, .around = Around::kBeyondNeighbours},
+                                       {.extension = 1.5, .around = Around::kBeyondNeighbours}};
 
 // Each method tried with no draft in hand follows within a bound of its own, and all those tried
 // on one body within so many such bounds together: a change that one way of going about it cannot
@@ -334,7 +340,7 @@ class FaceChanger {
 
   std::optional<Attempt> TryWithin(const BodyChange& work, const Method& method, FollowWork& bound,
                                    bool& stopped) {
-    Attempt attempt{Draft(work.body), Extensions(method.extension, method.carry)};
+    Attempt attempt{Draft(work.body), Extensions(method.extension, method.carry, method.around)};
     auto& [draft, extensions, verdict, bent] = attempt;
     const std::optional<Bends> bends =
         method.bends ? std::optional(Bends(draft, work.faces, plan_.At(work.faces, 1)))
@@ -401,6 +407,9 @@ class FaceChanger {
     }
     if (!best) best = Try(work, kAsItRunsMethod);
     for (const Method& method : kBendingMethods) {
+      if (!best) best = Try(work, method);
+    }
+    for (const Method& method : kReachingMethods) {
       if (!best) best = Try(work, method);
     }
     Require(best.has_value(),
