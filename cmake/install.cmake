@@ -8,8 +8,9 @@ set(ZELMO_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZELMO)
 install(TARGETS zelmo corvane gyx pexol corvane_step EXPORT ZELMOTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# The engine is loaded at run time from beside the API library, not linked.
-install(TARGETS ZELMOUNIT017 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The engine is loaded at run time from beside the API library, not linked, and so are the kernel's
+# booleans, blends and cutting into cells from beside the kernel.
+install(TARGETS ZELMOUNIT017 corvane_operations LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 foreach(folder zelmo/include corvane/include corvane/step/include gyx/include pexol/include)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/${folder}/

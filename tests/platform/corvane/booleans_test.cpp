@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <fstream>
 #include <iomanip>
 #include <regex>
@@ -320,6 +322,34 @@ TEST_F(BooleanTest, ABlendThatRunsOverANarrowRingOntoARoundedRimAddsWhatItShould
     EXPECT_NEAR(peer.volume / BodyVolume(body), 1, 1e-6);
     MustSucceed(SLB_ENTITY_delete({&body, 1}));
   }
+}
+
+bool IsLoaded(const char* library) {
+  void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+using BooleanDeathTest = BooleanTest;
+
+// Open CASCADE's booleans, blends and cutting into cells take four libraries of their own, whose
+// loading cost a process about as much as reading a small part takes. A process that only makes,
+// checks and measures bodies loads none of them; its first boolean loads them.
+TEST_F(BooleanDeathTest, OnlyTheFirstBooleanOfAProcessLoadsTheLibrariesOfBooleans) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // A new process, which has loaded none yet.
+  const auto run = [] {
+    const char* libraries[] = {"libTKBO.so.7", "libTKBool.so.7", "libTKFillet.so.7",
+                               "libcorvane_operations.so"};
+    const auto noneLoaded = [&] { return std::ranges::none_of(libraries, IsLoaded); };
+    const bool noneAtStart = noneLoaded();
+    const Tag block = MakeBlock(10, 10, 10), other = MakeBlock(10, 10, 10, {5, 5, 5});
+    const bool sound = IsValidSolid(block, 1000) && IsValidSolid(other, 1000);
+    const bool noneAfterChecks = noneLoaded();
+    const bool united = IsValidSolid(UniteBodies(block, other), 2000 - 125);
+    const bool allAfterUnion = std::ranges::all_of(libraries, IsLoaded);
+    std::exit(noneAtStart && sound && noneAfterChecks && united && allAfterUnion ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BooleanTest, VolumesOfUnionDifferenceAndIntersectionAddUp) {

@@ -1,7 +1,7 @@
 // A patch of the surface that holds all the loops is split by their edges. Crossing a trim from its
 // right to its left then raises the count by one.
 
-#include "bridge/regions.h"
+#include "regions.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>

@@ -6,6 +6,7 @@
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 
 #include "bridge/importer.h"
+#include "bridge/operations.h"
 #include "corvane/boolean.h"
 #include "corvane/call.h"
 #include "corvane/geom/body_shape.h"
@@ -128,17 +129,21 @@ SLB_error Boolean(BOPAlgo_Operation kind, Tag target, SLB_tags tools,
 
 }  // namespace
 
-SLB_error SLB_BODY_unite(SLB_tag target, SLB_tags tools, const SLB_BODY_boolean_o_s& options,
-                         SLB_TOPOL_track_r_s* tracking) {
-  return Boolean(BOPAlgo_FUSE, target, tools, options, tracking);
+// Each edit is noted under the name of the call that the host made.
+SLB_error corvane::operations::Unite(SLB_tag target, SLB_tags tools,
+                                     const SLB_BODY_boolean_o_s& options,
+                                     SLB_TOPOL_track_r_s* tracking) {
+  return Boolean(BOPAlgo_FUSE, target, tools, options, tracking, "SLB_BODY_unite");
 }
 
-SLB_error SLB_BODY_subtract(SLB_tag target, SLB_tags tools, const SLB_BODY_boolean_o_s& options,
-                            SLB_TOPOL_track_r_s* tracking) {
-  return Boolean(BOPAlgo_CUT, target, tools, options, tracking);
+SLB_error corvane::operations::Subtract(SLB_tag target, SLB_tags tools,
+                                        const SLB_BODY_boolean_o_s& options,
+                                        SLB_TOPOL_track_r_s* tracking) {
+  return Boolean(BOPAlgo_CUT, target, tools, options, tracking, "SLB_BODY_subtract");
 }
 
-SLB_error SLB_BODY_intersect(SLB_tag target, SLB_tags tools, const SLB_BODY_boolean_o_s& options,
-                             SLB_TOPOL_track_r_s* tracking) {
-  return Boolean(BOPAlgo_COMMON, target, tools, options, tracking);
+SLB_error corvane::operations::Intersect(SLB_tag target, SLB_tags tools,
+                                         const SLB_BODY_boolean_o_s& options,
+                                         SLB_TOPOL_track_r_s* tracking) {
+  return Boolean(BOPAlgo_COMMON, target, tools, options, tracking, "SLB_BODY_intersect");
 }

@@ -10,6 +10,7 @@
 #include <TopoDS.hxx>
 
 #include "bridge/importer.h"
+#include "bridge/operations.h"
 #include "bridge/rehearsal.h"
 #include "corvane/boolean.h"
 #include "corvane/call.h"
@@ -191,31 +192,37 @@ TopoDS_Face FaceWith(const TopoDS_Edge& edge, const std::vector<TopoDS_Face>& fa
 
 }  // namespace
 
-SLB_error SLB_EDGE_make_blends(SLB_tags edges, double radius, SLB_TOPOL_track_r_s* tracking) {
-  return Edit([&](Editor& editor) {
-    BallRoller roller(ReadSize(radius));
-    ReplaceEdges<BRepFilletAPI_MakeFillet>(
-        edges, radius,
-        [&](auto& blend, const Exporter& exporter, Tag, const TopoDS_Edge& piece) {
-          blend.Add(exporter.GetUnits().scale * radius, piece);
-        },
-        std::bind_front(&BallRoller::Explain, &roller));
-    HandOut(editor.TrackRecords(), tracking);
-  });
+// Each edit is noted under the name of the call that the host made.
+SLB_error corvane::operations::MakeBlends(SLB_tags edges, double radius,
+                                          SLB_TOPOL_track_r_s* tracking) {
+  return Edit(
+      [&](Editor& editor) {
+        BallRoller roller(ReadSize(radius));
+        ReplaceEdges<BRepFilletAPI_MakeFillet>(
+            edges, radius,
+            [&](auto& blend, const Exporter& exporter, Tag, const TopoDS_Edge& piece) {
+              blend.Add(exporter.GetUnits().scale * radius, piece);
+            },
+            std::bind_front(&BallRoller::Explain, &roller));
+        HandOut(editor.TrackRecords(), tracking);
+      },
+      "SLB_EDGE_make_blends");
 }
 
-SLB_error SLB_EDGE_make_chamfers(SLB_tags edges, double left_distance, double right_distance,
-                                 SLB_TOPOL_track_r_s* tracking) {
-  return Edit([&](Editor& editor) {
-    const double left = ReadSize(left_distance), right = ReadSize(right_distance);
-    ReplaceEdges<BRepFilletAPI_MakeChamfer>(
-        edges, std::max(left, right),
-        [&](auto& chamfer, const Exporter& exporter, Tag edge, const TopoDS_Edge& piece) {
-          const double scale = exporter.GetUnits().scale;
-          chamfer.Add(scale * left, scale * right, piece,
-                      FaceWith(piece, exporter.FacesOf(FacesOf(edge).front())));
-        },
-        {});
-    HandOut(editor.TrackRecords(), tracking);
-  });
+SLB_error corvane::operations::MakeChamfers(SLB_tags edges, double left_distance,
+                                            double right_distance, SLB_TOPOL_track_r_s* tracking) {
+  return Edit(
+      [&](Editor& editor) {
+        const double left = ReadSize(left_distance), right = ReadSize(right_distance);
+        ReplaceEdges<BRepFilletAPI_MakeChamfer>(
+            edges, std::max(left, right),
+            [&](auto& chamfer, const Exporter& exporter, Tag edge, const TopoDS_Edge& piece) {
+              const double scale = exporter.GetUnits().scale;
+              chamfer.Add(scale * left, scale * right, piece,
+                          FaceWith(piece, exporter.FacesOf(FacesOf(edge).front())));
+            },
+            {});
+        HandOut(editor.TrackRecords(), tracking);
+      },
+      "SLB_EDGE_make_chamfers");
 }

@@ -9,9 +9,10 @@
 #include <set>
 
 #include "bridge/importer.h"
-#include "bridge/regions.h"
+#include "bridge/operations.h"
 #include "corvane/geom/face_checks.h"
 #include "geom/work_limits.h"
+#include "regions.h"
 
 namespace corvane {
 namespace {
@@ -164,8 +165,8 @@ class CellSplitter {
 
 }  // namespace
 
-std::optional<Brep> KeepPositiveCells(std::span<const TrimmedFace> faces,
-                                      const CellOptions& options) {
+std::optional<Brep> operations::KeepPositiveCellsOf(std::span<const TrimmedFace> faces,
+                                                    const CellOptions& options) {
   try {
     const CellSplitter splitter(faces, options);
     return Persevere([&](int attempt) { return splitter.Run(attempt); });
@@ -174,7 +175,7 @@ std::optional<Brep> KeepPositiveCells(std::span<const TrimmedFace> faces,
   }
 }
 
-void KeepPositiveCells(Editor& editor, Tag body, const CellOptions& options) {
+void operations::KeepPositiveCellsIn(Editor& editor, Tag body, const CellOptions& options) {
   const CellSplitter splitter(ShapesOfFaces({&body, 1}), options);
   Persevere([&](int attempt) {
     const Brep result = splitter.Run(attempt);
