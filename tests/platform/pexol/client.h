@@ -321,6 +321,7 @@ class Client {
   };
   bool aborts = false;
   long locationsRead = 0;
+  long abortChecks = 0;  // Asked once a step of a numerical solve, so a measure of its work.
 
  private:
   static std::array<double, 3> Array(const Vec3& v) { return {v.x, v.y, v.z}; }
@@ -426,6 +427,7 @@ class Client {
         return *static_cast<double*>(number);
       };
       t.abort_check = [](void* self, PEXOL_GLR3_abort_code) {
+        ++static_cast<Client*>(self)->abortChecks;
         return static_cast<PEXOL_GLR3_abort_response>(!static_cast<Client*>(self)->aborts);
       };
     });

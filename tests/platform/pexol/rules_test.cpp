@@ -196,6 +196,33 @@ TEST_P(Rules, ARuleOnAPointThatARoundCanOnlyCarryGivesWayFurtherAlong) {
   EXPECT_TRUE(IsStill(*this, point));
 }
 
+// As above, with points riding on the face. A stray point that is to come onto a plane gives a hold
+// that seems to stop the drive a second chance, a solve. The moving region loses its way where the
+// round has to carry the point, and so does each solve under more holds than it: once that is
+// known, the riders' holds are not put to one each.
+TEST_P(Rules, HoldsAreNotTriedFurtherOnceTheRegionHasLostItsWay) {
+  const auto workOfDrag = [world = GetParam() ? SkewWorld() : Frame()](int riders) {
+    Client client(world);
+    Geo *face = client.Plane({0, 0, -2}, kZ), *round = client.Cylinder({}, kY, 2);
+    client.Join(kTangent, {face, round});
+    Geo* point = client.Point({std::sqrt(3.0), 0, -1});
+    client.Join(kCoincident, {point, round});
+    client.Rule(kDoNotMove, {point});
+    client.Join(kCoincident, {client.Point({5, 3, 5 + 1e-6}), client.Plane({0, 0, 5}, kZ)});
+    for (int i = 0; i < riders; ++i) {
+      client.Join(kCoincident, {client.Point({-5.0 - i, 3, -2}), face});
+    }
+    Dim* driver = client.DragAlong(client.Set({face}), kZ);
+    client.abortChecks = 0;
+    const bool solved = client.Solve(driver, 1.5);
+    EXPECT_TRUE(solved && IsShifted(client, face, kZ * 1.5)) << riders;
+    return client.abortChecks;
+  };
+  // Tried each, the riders' holds would add a lost solve each: 280 steps in all against 170.
+  const long one = workOfDrag(1), many = workOfDrag(6);
+  EXPECT_LT(many, one + one / 4);
+}
+
 TEST_P(Configure, AsksEachReachedNodeOnceAndDecidesEveryOfferedRule) {
   std::vector<Geo*> chain{Plane({0, 0, 10}, kZ)};
   Dim* driver = DragAlong(Set({chain[0]}), kZ);

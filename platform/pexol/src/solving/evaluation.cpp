@@ -229,16 +229,25 @@ std::vector<const Constraint*> Evaluation::ChooseHolds(
     for (const std::vector<Term>& row : list) elimination.Add(row);
   }
 
-  // The way to mend what is unsatisfied may be curved, which only a solve can show.
+  // The way to mend what is unsatisfied may be curved, which only a solve can show. A hold only
+  // narrows the ways there are, so once the holds chosen before a candidate have lost the way to
+  // the goal, no solve under more of them can find it, and none is run. Each is charged all the
+  // same, so that what the later kinds of hold and the border are left does not depend on it.
   const bool mends = std::ranges::any_of(region_->constraints, &Constraint::fades);
   std::vector<const Constraint*> chosen;
+  // How many were chosen, the candidate with them, when those before it were last tried alone.
+  size_t checkedBefore = 0;
+  bool chosenLost = false;
   const auto solves = [&] {
     if (!mends || secondChanceBudget_ <= 0) return false;
     secondChanceBudget_ -= std::ssize(region_->constraints) + std::ssize(chosen);
-    Continuation continuation = Under(chosen);
-    const bool solved = continuation.Solve().solved && continuation.Holds();
-    continuation.Rewind();
-    return solved;
+    if (chosenLost) return false;
+    const Attempt attempt = TrySolve(chosen);
+    if (attempt.solved || !attempt.lost || checkedBefore == chosen.size()) return attempt.solved;
+    // Lost, rather than stopped by the candidate: perhaps the holds before it already are.
+    checkedBefore = chosen.size();
+    chosenLost = TrySolve(std::span(chosen).first(chosen.size() - 1)).lost;
+    return false;
   };
 
   std::vector<const Constraint*> candidates;
@@ -258,7 +267,16 @@ std::vector<const Constraint*> Evaluation::ChooseHolds(
   return chosen;
 }
 
-Continuation Evaluation::Under(const std::vector<const Constraint*>& holds) const {
+Evaluation::Attempt Evaluation::TrySolve(std::span<const Constraint* const> holds) const {
+  Continuation continuation = Under(holds);
+  const Outcome outcome = continuation.Solve();
+  const Attempt attempt{.solved = outcome.solved && continuation.Holds(),
+                        .lost = !outcome.solved && outcome.violated.empty()};
+  continuation.Rewind();
+  return attempt;
+}
+
+Continuation Evaluation::Under(std::span<const Constraint* const> holds) const {
   std::vector<const Constraint*> constraints = region_->constraints;
   constraints.insert(constraints.end(), holds.begin(), holds.end());
   return Continuation(system_, *region_, std::move(constraints), {}, interrupt_);

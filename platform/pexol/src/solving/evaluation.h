@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 
 #include "solving/analysis.h"
 
@@ -50,7 +51,13 @@ class Evaluation {
   bool SolveWith(size_t holdCount);
   std::vector<const Constraint*> ChooseHolds(size_t holdCount,
                                              const std::set<const Constraint*>& released);
-  Continuation Under(const std::vector<const Constraint*>& holds) const;
+  // A solve of the region under these holds, from the start and back to it.
+  struct Attempt {
+    bool solved;  // And the solution holds.
+    bool lost;    // Without a conflict: the way to the goal was lost.
+  };
+  Attempt TrySolve(std::span<const Constraint* const> holds) const;
+  Continuation Under(std::span<const Constraint* const> holds) const;
   void MakeExact(const std::vector<const Constraint*>& holds, Continuation& continuation);
   void RecordChanges();
 
