@@ -122,9 +122,11 @@ class BlendJudge {
     const Tags unders = Flatten(blend.GetBlendUnders());
     if (Holds(unders, kNullTag)) return true;
     if (!FaceRadiusIsSmallerThanUnder(face, group, unders)) return false;
+    Tags partners;
     if (options_.includeMutuallyDependentBlends ||
         !cache_.EntityIsMutuallyDependentBlend(
-            face, {.skipIdentityCheck = true, .knownUnders = &unders})) {
+            face, {.skipIdentityCheck = true, .knownUnders = &unders}, &partners) ||
+        cache_.RollsOnLargerPartnersOnly(face, partners, options_)) {
       return true;
     }
     return (options_.offsetOperationPending && IsBoundarySheetMetalRPFBlend(face)) ||

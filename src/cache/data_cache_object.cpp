@@ -116,8 +116,10 @@ void BlendDataObject::IdentifyBlend(const GYXIdentifyBlendsOptions& options) {
 
   const BlendDataUnit* blend = found.GetFirstBlend();
   bool isRibbon = false;
+  Tags partners;
   if (blend && !options.includeMutuallyDependentBlends &&
-      cache.EntityIsMutuallyDependentBlendNoChecks(GetEntity())) {
+      cache.EntityGetMutuallyDependentBlendsNoChecks(GetEntity(), partners) &&
+      !cache.RollsOnLargerPartnersOnly(GetEntity(), partners, options)) {
     isRibbon = PopulateRibbon(cache, GetEntity());
     if (!isRibbon) blend = nullptr;
   }
