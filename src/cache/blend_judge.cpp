@@ -122,11 +122,9 @@ class BlendJudge {
     const Tags unders = Flatten(blend.GetBlendUnders());
     if (Holds(unders, kNullTag)) return true;
     if (!FaceRadiusIsSmallerThanUnder(face, group, unders)) return false;
-    Tags partners;
     if (options_.includeMutuallyDependentBlends ||
         !cache_.EntityIsMutuallyDependentBlend(
-            face, {.skipIdentityCheck = true, .knownUnders = &unders}, &partners) ||
-        cache_.RollsOnLargerPartnersOnly(face, partners, options_)) {
+            face, {.skipIdentityCheck = true, .knownUnders = &unders})) {
       return true;
     }
     return (options_.offsetOperationPending && IsBoundarySheetMetalRPFBlend(face)) ||

@@ -116,10 +116,8 @@ void BlendDataObject::IdentifyBlend(const GYXIdentifyBlendsOptions& options) {
 
   const BlendDataUnit* blend = found.GetFirstBlend();
   bool isRibbon = false;
-  Tags partners;
   if (blend && !options.includeMutuallyDependentBlends &&
-      cache.EntityGetMutuallyDependentBlendsNoChecks(GetEntity(), partners) &&
-      !cache.RollsOnLargerPartnersOnly(GetEntity(), partners, options)) {
+      cache.EntityIsMutuallyDependentBlendNoChecks(GetEntity())) {
     isRibbon = PopulateRibbon(cache, GetEntity());
     if (!isRibbon) blend = nullptr;
   }

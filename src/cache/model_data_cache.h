@@ -172,12 +172,6 @@ class ModelDataCache {
   // Whatever the labels say.
   bool EntityGetMutuallyDependentBlendsNoChecks(Tag entity, Tags& blends);
   bool EntityIsMutuallyDependentBlendNoChecks(Tag entity);
-  // Whether the blend is smaller, by more than the linear tolerance, than each of its mutually
-  // dependent `partners`, of which there is one at least. A ball of a partner's radius cannot then
-  // roll on the blend, so where the options choose by radius the blend is remade on its partners
-  // while they move as faces of their own.
-  bool RollsOnLargerPartnersOnly(Tag entity, const Tags& partners,
-                                 const GYXIdentifyBlendsOptions& options) const;
 
   // The classes that a mutually dependent blend can have.
   static bool IsRadiusGeometryClass(EntityClass geometryClass);

@@ -6,7 +6,6 @@
 #include "cache/blend_data_unit.h"
 #include "cache/model_data_cache.h"
 #include "cache/tag_lists.h"
-#include "foundation/tolerance.h"
 #include "io/info_collector.h"
 #include "kernel/slb_utils.h"
 
@@ -108,26 +107,6 @@ bool ModelDataCache::EntityGetMutuallyDependentBlendsNoChecks(Tag entity, Tags& 
 bool ModelDataCache::EntityIsMutuallyDependentBlendNoChecks(Tag entity) {
   return AllEntitiesAreBlendCandidates({entity}) &&
          EntityIsMutuallyDependentBlend(entity, {.checkLabels = false});
-}
-
-namespace {
-
-// The radius of the ball that rolls out a round: a cylinder's, or a torus's section.
-double SectionRadius(const SLBUtils& utils, Tag face) {
-  return utils.GetGeometricClass(face) == EntityClass::kTorus ? utils.FaceGetTorusMinorRadius(face)
-                                                              : utils.GetRadius(face);
-}
-
-}  // namespace
-
-bool ModelDataCache::RollsOnLargerPartnersOnly(Tag entity, const Tags& partners,
-                                               const GYXIdentifyBlendsOptions& options) const {
-  if (!options.useRadiusRatioForMutualDependency || partners.empty()) return false;
-  const SLBUtils& utils = GetSLBUtils();
-  const double radius = SectionRadius(utils, entity);
-  return radius > 0 && std::ranges::all_of(partners, [&](Tag partner) {
-           return IsLinearLess(radius, SectionRadius(utils, partner));
-         });
 }
 
 // ---- Ribbons ----
