@@ -112,8 +112,8 @@ TEST_F(FollowerTest, SplitsNoVertexOnALoopThatAnEdgeHasPassedOver) {
 // is charged for their points as it goes. A follow whose bound has room for none of them fails in
 // its one solve, which is all that the change needs; one with the usual bound goes through.
 TEST_F(FollowerTest, ChargesItsSolvesForThePointsOfMarchedCurvesAsTheyGo) {
-  const SLB_tag body = UniteBodies(MakeCylinder(10, 40, {0, 0, -20}),
-                                   MakeCylinder(4, 40, {-20, 0, 0}, {1, 0, 0}));
+  const SLB_tag body =
+      UniteBodies(MakeCylinder(10, 40, {0, 0, -20}), MakeCylinder(4, 40, {-20, 0, 0}, {1, 0, 0}));
   const SLB_tag thin = FaceAt(body, {15, 0, 4});
   ASSERT_NE(thin, SLB_null_tag);
   // The bound is made just as the follow begins; a spent one has room for no point at all.
@@ -174,9 +174,8 @@ TEST_F(FollowerTest, SeeksNoCornerOfASplitOnceItsBoundIsSpent) {
   EXPECT_TRUE(fails({.solves = gyx::FollowWork::kMaxSolves + 1}));
 
   // Two pipes of unlike sizes that cross at right angles meet along marched curves.
-  const corvane::SurfaceIntersection crossing =
-      corvane::Intersect(Cylinder{Frame::About({}, {0, 0, 1}), 5},
-                         Cylinder{Frame::About({}, {1, 0, 0}), 3});
+  const corvane::SurfaceIntersection crossing = corvane::Intersect(
+      Cylinder{Frame::About({}, {0, 0, 1}), 5}, Cylinder{Frame::About({}, {1, 0, 0}), 3});
   ASSERT_FALSE(crossing.branches.empty());
   const corvane::Arc& branch = crossing.branches.front().arc;
   ASSERT_EQ(branch.curve.Kind(), corvane::CurveKind::kIntersection);
@@ -460,8 +459,11 @@ TEST_F(FollowerTest, TakesOutAShortEdgeBetweenFacesThatMeetAtASmallAngleThatIsGo
     Draft draft(body);
     gyx::InsertStepFaces(draft, {&top, 1}, plan);
     gyx::FollowWork work;
-    ASSERT_NO_THROW(gyx::Follow(
-        draft, [&](double time) { return plan.At({&top, 1}, time); }, {.work = &work}));
+    ASSERT_NO_THROW(gyx::Follow(draft,
+                                [&](double time) {
+                                  return plan.At({&top, 1}, time);
+                                },
+                                {.work = &work}));
     EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
     EXPECT_LE(work.solves, 30);
   }
@@ -582,6 +584,113 @@ TEST_F(FollowerTest, RaisesATopOverAnEdgeWhoseFacesCrossAtASmallAngleBesideItsLo
   EXPECT_LE(corvane::GetVertex(corner).tolerance, kCornerTolerance);
   for (const SLB_tag edge : corvane::EdgesOf(corner))
     EXPECT_LE(corvane::GetEdge(edge).tolerance, kEdgeTolerance);
+}
+
+}  // namespace
+
+namespace {
+
+// Two layers, each 1 mm high, along a ring of radius 8 mm about the z axis. The upper one leaves
+// the ring at X = (8, 0) round a corner of radius 1.2 mm, drawn tangent to the ring as a file
+// rounds it: the two cross at X at 1 mrad. The lower one leaves the ring 24 µm short of X along a
+// flat facet, steeper than the round, so that the upper layer overhangs it: the shelf, facing down.
+// The shelf's short edge along the ring is then taken out, its two corners made one where the
+// shelf, the ring and the facet meet, held by a tolerance of 31 µm that reaches the line where the
+// ring and the round cross, as a file may write a corner of four faces.
+struct RoundBesideARing {
+  static constexpr double mm = 1e-3, kRing = 8 * mm, kRound = 1.2 * mm, kCrossing = 1e-3;
+  static constexpr double kLayer = 1 * mm, kShort = 24e-6, kCornerTolerance = 3.14e-5;
+
+  SLB_tag body = SLB_null_tag, shelf = SLB_null_tag, facet = SLB_null_tag, corner = SLB_null_tag;
+  double facetLength = 0;
+
+  RoundBesideARing() {
+    using corvane::Vec3;
+    const Vec3 crossing{kRing, 0, 0}, across{std::cos(kCrossing), std::sin(kCrossing), 0};
+    const Vec3 roundCentre = crossing - kRound * across;
+    const double start = -std::numbers::pi / 3, past = kShort / kRing, end = std::numbers::pi / 6;
+    const Vec3 roundStart = roundCentre + kRound * Vec3{std::cos(start), std::sin(start), 0};
+    const Vec3 foot{kRing * std::cos(past), kRing * std::sin(past), 0};
+    const Vec3 facetEnd = foot + (roundStart.y - foot.y) / 0.8 * Vec3{0.6, 0.8, 0};
+    const Vec3 ringEnd{kRing * std::cos(end), kRing * std::sin(end), 0};
+    constexpr double kBack = 5 * mm;
+    SLB_tag upper = MakePrism({{roundStart.x, roundStart.y, kCrossing - start},
+                               {crossing.x, crossing.y, end},
+                               {ringEnd.x, ringEnd.y},
+                               {kBack, ringEnd.y},
+                               {kBack, roundStart.y}},
+                              kLayer);
+    MoveBody(upper, {0, 0, kLayer});
+    const SLB_tag lower = MakePrism({{foot.x, foot.y, end - past},
+                                     {ringEnd.x, ringEnd.y},
+                                     {kBack, ringEnd.y},
+                                     {kBack, facetEnd.y},
+                                     {facetEnd.x, facetEnd.y}},
+                                    kLayer);
+    body = UniteBodies(lower, upper);
+    facetLength = corvane::Length(facetEnd - foot);
+    const Vec3 level = kLayer * corvane::kZAxis;
+    shelf = FaceAt(body,
+                   corvane::ToRecord(Lerp(facetEnd, roundStart, 0.5) + Vec3{0, 0.1 * mm, kLayer}));
+    facet = FaceAt(body, corvane::ToRecord(Lerp(foot, facetEnd, 0.5) + 0.5 * level));
+    corner = VertexAt(body, corvane::ToRecord(foot + level));
+    const SLB_tag other = VertexAt(body, corvane::ToRecord(crossing + level));
+    const SLB_tag edge = EdgeAt(body, corvane::ToRecord(Lerp(crossing, foot, 0.5) + level));
+    corvane::Editor editor;
+    editor.MergeVertices(corner, other);
+    for (const SLB_tag fin : corvane::FinsOf(edge)) {
+      const SLB_tag loop = corvane::GetFin(fin).loop;
+      corvane::LoopPlan plan = corvane::PlanOf(loop);
+      std::erase_if(plan.uses, [&](const corvane::EdgeUse& use) { return use.edge == edge; });
+      editor.SetLoop(loop, plan);
+    }
+    editor.Delete(edge);
+    editor.SetTolerance(corner, kCornerTolerance);
+    editor.Commit();
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// Dragged out, the facet carries the corner along the ring past X, where the round lies inside the
+// ring by no more than 2 µm: the faces still hold it within the file's tolerance, and only the line
+// where the ring and the round cross is left behind. Split there, the new edge of the shelf along
+// the ring would run back beside its edge along the round, round a sliver that a repair cuts off as
+// a face. The corner stays one, and the edge along that line is drawn over to it. Dragged in, the
+// facet parts the shelf from the ring for real, and the corner is split.
+TEST_F(FollowerTest, DrawsTheEdgeWhereARoundLeavesARingOverToTheirLooseCorner) {
+  constexpr double mm = 1e-3;
+  struct Case {
+    double offset;
+    bool staysOne;
+  };
+  // The facet meets the ring at 0.64 rad and the side below the round at 0.93 rad: it loses these
+  // cotangents of its length at either end for each unit that it moves out.
+  constexpr double kShortening = 4.0 / 3 + 3.0 / 4;
+  for (const Case& test : {Case{0.06 * mm, true}, {-0.06 * mm, false}}) {
+    SCOPED_TRACE(test.offset);
+    const RoundBesideARing part;
+    ASSERT_EQ(corvane::FacesOf(part.corner).size(), 4u);
+    const double volume = BodyVolume(part.body);
+    const size_t faces = corvane::FacesOf(part.body).size();
+    const double swept =
+        RoundBesideARing::kLayer * test.offset * (part.facetLength - kShortening / 2 * test.offset);
+    ASSERT_EQ(ChangeEach({{part.facet, Offset(test.offset)}}), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidSolid(part.body, BodyVolume(part.body)));
+    EXPECT_EQ(corvane::FacesOf(part.body).size(), faces);
+    EXPECT_NEAR(BodyVolume(part.body) - volume, swept, 2e-3 * std::abs(swept));
+    for (const SLB_tag vertex : corvane::VerticesOf(part.shelf)) {
+      EXPECT_LE(corvane::GetVertex(vertex).tolerance, RoundBesideARing::kCornerTolerance);
+      for (const SLB_tag edge : corvane::EdgesOf(vertex))
+        EXPECT_LE(corvane::GetEdge(edge).tolerance, 5e-6);
+    }
+    const auto corners = corvane::VerticesOf(part.shelf);
+    EXPECT_EQ(std::ranges::count_if(
+                  corners, [](SLB_tag vertex) { return corvane::FacesOf(vertex).size() == 4; }),
+              test.staysOne ? 1 : 0);
+  }
 }
 
 }  // namespace

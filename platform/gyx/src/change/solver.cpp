@@ -13,6 +13,12 @@ namespace {
 
 // A point that would move by less than this stays, so that it is not written.
 constexpr double kUnmoved = 1e-3 * kLinearTolerance;
+// Faces that stay and meet at less than this angle were drawn tangent: the line where they cross,
+// or touch, is known only as well as the file rounded them.
+constexpr double kTangentCrossingAngle = 1e-2;
+// A vertex of more than three faces that a file wrote at least this loose may be held off such a
+// line.
+constexpr double kLooseCorner = 100 * kLinearTolerance;
 // Along a line of a net, the parameter keeps to this share of its range.
 constexpr double kOnLineOfNet = 1e-4;
 
@@ -409,6 +415,57 @@ std::optional<Vec3> Solver::NearerItsFaces(Id id, const PointConditions& conditi
   return offFaces(*nearer) < offFaces(position) / 2 ? nearer : std::nullopt;
 }
 
+bool Solver::IsTangentCrossing(const DraftEdge& edge, const Vec3& point) const {
+  if (edge.fit != Fit::kExact || edge.tolerance > 0 || edge.IsLaminar() ||
+      PlacementOf(edge.Left()) || PlacementOf(edge.Right()))
+    return false;
+  return AreParallel(NormalOf(draft_.Face(edge.Left()).shape, point),
+                     NormalOf(draft_.Face(edge.Right()).shape, point), kTangentCrossingAngle);
+}
+
+std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
+                                                        const std::optional<Vec3>& position) {
+  const DraftVertex& vertex = draft_.Vertex(id);
+  // Only a vertex that the file itself wrote microns loose: one held closer leaves no room to draw
+  // an edge over to it.
+  const double room = vertex.heldWithin.value_or(vertex.tolerance);
+  if (room < kLooseCorner) return std::nullopt;
+  PointConditions faithful = conditions;
+  faithful.tolerance = room;
+  Ids crossings;
+  for (Id edgeId : vertex.edges) {
+    const Curve& curve = GuideOf(edgeId).curve;
+    if (!curve || !IsTangentCrossing(draft_.Edge(edgeId), curve.Project(vertex.position).position))
+      continue;
+    if (std::erase(faithful.curves, curve) > 0) crossings.push_back(edgeId);
+  }
+  if (crossings.empty()) return std::nullopt;
+  const std::optional<Vec3> held = faithful.SolveFrom(position.value_or(vertex.position));
+  if (!held) return std::nullopt;
+  if (position && faithful.Gap(*held) >= conditions.Gap(*position) / 2) return std::nullopt;
+  // Only off the crossing along an edge that leaves the vertex beside one of the two faces: a split
+  // there would run the new edge back along that one, round a sliver between faces drawn tangent.
+  // Off it the other way, the faces part for real, and the split is what the change asks for.
+  constexpr double kAlongside = 0.5;
+  for (Id edgeId : crossings) {
+    const DraftEdge& crossing = draft_.Edge(edgeId);
+    const Vec3 off = *held - GuideOf(edgeId).curve.Project(*held).position;
+    if (Length(off) <= kLinearTolerance) continue;
+    const bool alongside = std::ranges::any_of(draft_.FinsFrom(id), [&](Fin fin) {
+      const DraftEdge& other = draft_.Edge(fin.edge);
+      const bool beside =
+          fin.edge != edgeId && std::ranges::any_of(other.sides, [&](const auto& side) {
+            return side.face == crossing.Left() || side.face == crossing.Right();
+          });
+      return beside && Dot(Unit(off), draft_.Heading(fin)) > kAlongside;
+    });
+    if (!alongside) return std::nullopt;
+  }
+  conditions = std::move(faithful);
+  drawnOver_.insert(crossings.begin(), crossings.end());
+  return held;
+}
+
 void Solver::SolveVertex(Id id, bool loose) {
   if (spend_) spend_();
   const DraftVertex& vertex = draft_.Vertex(id);
@@ -428,6 +485,12 @@ void Solver::SolveVertex(Id id, bool loose) {
     if (position && conditions.Gap(*position) > kLinearTolerance / 2) {
       if (const std::optional<Vec3> nearer = NearerItsFaces(id, conditions, *position)) {
         position = nearer;
+      }
+    }
+    if (vertex.edges.size() > 3 &&
+        (!position || conditions.Gap(*position) > kLinearTolerance / 2)) {
+      if (const std::optional<Vec3> held = HeldWithoutTangentCrossings(id, conditions, position)) {
+        position = held;
       }
     }
   }

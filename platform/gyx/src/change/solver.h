@@ -154,6 +154,7 @@ class Solver {
     Arc arc;
     bool sense = true;
     double length = 0;
+    double tolerance = 0;  // The least that the edge then needs: its curve is off its faces.
   };
 
   const Placement* PlacementOf(Id face) const;
@@ -195,6 +196,17 @@ class Solver {
   // faces and its other guides meet. None where they do not hold it, or hold it little nearer.
   std::optional<Vec3> NearerItsFaces(Id id, const PointConditions& conditions,
                                      const Vec3& position);
+  // A vertex of more than three faces, two of which stay and meet there at a small angle, as a
+  // file draws a round tangent to the face that it leaves: the line where those two cross binds
+  // the vertex no closer than the others hold it. Where the faces and the other curves hold it
+  // within the tolerance that the file gave it, it goes there, `conditions` lose that line, and
+  // the edge along it is drawn over to the vertex. None where they do not, or hold it little
+  // nearer than `position` is held.
+  std::optional<Vec3> HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
+                                                  const std::optional<Vec3>& position);
+  // Whether the edge runs where two faces that stay meet at `point` at a small angle or touch, as
+  // faces that a file drew tangent to each other do once it has rounded them.
+  bool IsTangentCrossing(const DraftEdge& edge, const Vec3& point) const;
 
   // ---- Edges ----
   void SolveEdge(Id id);
@@ -211,9 +223,16 @@ class Solver {
   std::optional<FoundEdge> March(const DraftEdge& edge) const;
   // Where two faces cross at a small angle, a vertex that a file wrote within the tolerance of a
   // tolerant edge from both may still lie far from where they cross, seen along their line: the
-  // arc of their crossing, its ends drawn over to the vertices and the pull fading along it, if that
-  // stays within the edge's tolerance of both faces.
+  // arc of their crossing, its ends drawn over to the vertices and the pull fading along it, if
+  // that stays within the edge's tolerance of both faces.
   std::optional<Arc> BentToLooseEnds(const DraftEdge& edge, const Arc& arc) const;
+  // The edge's guide drawn over to a vertex that its faces and the others there hold off it, as
+  // `HeldWithoutTangentCrossings` leaves one, with the tolerance that the curve then needs.
+  std::optional<FoundEdge> DrawnOverToHeldVertex(Id id, const Guide& guide) const;
+  // The crossing `along` from the start to the end, its ends drawn over to the vertices and the
+  // pull fading along it, where each point and the curve stay within `tolerance` of both faces.
+  std::optional<Arc> PulledOver(const DraftEdge& edge, const std::function<Vec3(double)>& along,
+                                double tolerance) const;
   std::optional<FoundEdge> MarchRound(const DraftEdge& edge) const;
   void MeasureBands();
   // A vertex of more than three faces that they hold only within its tolerance, as vertices read
@@ -235,6 +254,8 @@ class Solver {
   bool widened_ = false;  // While edges may end twice that distance from such vertices.
   // Of more than three faces, found off one of them by more than half the linear tolerance.
   std::set<Id> heldWithinTolerance_;
+  // Edges along tangent crossings that a vertex of more than three faces no longer lies on.
+  std::set<Id> drawnOver_;
   Solution solution_;
 };
 

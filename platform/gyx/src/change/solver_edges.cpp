@@ -70,6 +70,7 @@ void Solver::SolveEdge(Id id) {
     });
     result.tolerance = isExact ? 0 : guide.tolerance;
   }
+  result.tolerance = std::max(result.tolerance, found->tolerance);
   const bool stays =
       edge.fit == Fit::kExact && result.arc.curve == edge.arc.curve && result.sense == edge.sense &&
       result.tolerance == edge.tolerance &&
@@ -87,6 +88,7 @@ std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
   }
   if (const Guide& guide = GuideOf(id); guide.curve) {
     std::optional<FoundEdge> found = FitOn(edge, guide.curve, guide.sense);
+    if (!found) found = DrawnOverToHeldVertex(id, guide);
     if (found && guide.within && IsWithin(found->arc.range, guide.within.Range())) {
       found->arc.curve = guide.within;
     }
@@ -282,11 +284,55 @@ std::optional<Solver::FoundEdge> Solver::March(const DraftEdge& edge) const {
 
 std::optional<Arc> Solver::BentToLooseEnds(const DraftEdge& edge, const Arc& arc) const {
   // An exact edge reaches its vertices wherever its faces cross, or it is not there.
-  const double tolerance = edge.tolerance;
   if (edge.fit != Fit::kExact || edge.IsLaminar() || edge.start == edge.end ||
-      tolerance <= kLinearTolerance) {
+      edge.tolerance <= kLinearTolerance) {
     return std::nullopt;
   }
+  return PulledOver(
+      edge, [&](double fraction) { return arc.At(fraction); }, edge.tolerance);
+}
+
+std::optional<Solver::FoundEdge> Solver::DrawnOverToHeldVertex(Id id, const Guide& guide) const {
+  const DraftEdge& edge = draft_.Edge(id);
+  if (!drawnOver_.contains(id) || edge.IsRing() || edge.start == edge.end) return std::nullopt;
+  // The room is what the file gave the vertex of more than three faces.
+  double room = 0;
+  for (Id vertex : {edge.start, edge.end}) {
+    const DraftVertex& held = draft_.Vertex(vertex);
+    if (held.edges.size() > 3) room = std::max(room, held.heldWithin.value_or(held.tolerance));
+  }
+  if (room <= kLinearTolerance) return std::nullopt;
+  const Vec3 &start = PositionOf(edge.start), &end = PositionOf(edge.end);
+  const Arc arc{guide.curve, guide.sense ? RangeBetween(guide.curve, start, end)
+                                         : RangeBetween(guide.curve, end, start)};
+  if (!(arc.range.Length() > 0) ||
+      (guide.curve.Period() > 0 && arc.range.Length() > guide.curve.Period() / 2)) {
+    return std::nullopt;
+  }
+  const auto along = [&](double fraction) { return arc.At(guide.sense ? fraction : 1 - fraction); };
+  const std::optional<Arc> pulled = PulledOver(edge, along, room);
+  if (!pulled) return std::nullopt;
+  // The curve keeps as close to its faces as the pull leaves it, with room between the samples.
+  constexpr int kSamples = 64;
+  constexpr double kMargin = 2;
+  double off = 0;
+  for (int i = 0; i <= kSamples; ++i) {
+    const Vec3 point = pulled->At(static_cast<double>(i) / kSamples);
+    for (Id face : {edge.Left(), edge.Right()})
+      off = std::max(off, std::abs(ShapeOf(face).surface.SignedDistance(point)));
+  }
+  const double tolerance = std::max(kLinearTolerance, kMargin * off);
+  if (tolerance > room) return std::nullopt;
+  for (Id face : {edge.Left(), edge.Right()}) {
+    if (!LiesOn(pulled->curve, pulled->range, ShapeOf(face).surface, tolerance))
+      return std::nullopt;
+  }
+  return FoundEdge{*pulled, true, RoughLength(*pulled), tolerance};
+}
+
+std::optional<Arc> Solver::PulledOver(const DraftEdge& edge,
+                                      const std::function<Vec3(double)>& along,
+                                      double tolerance) const {
   const std::array surfaces{ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface};
   const auto isHeld = [&](const Vec3& point) {
     return std::ranges::all_of(surfaces, [&](const Surface& surface) {
@@ -294,8 +340,8 @@ std::optional<Arc> Solver::BentToLooseEnds(const DraftEdge& edge, const Arc& arc
     });
   };
   if (!isHeld(PositionOf(edge.start)) || !isHeld(PositionOf(edge.end))) return std::nullopt;
-  const Vec3 startMiss = PositionOf(edge.start) - arc.At(0),
-             endMiss = PositionOf(edge.end) - arc.At(1);
+  const Vec3 startMiss = PositionOf(edge.start) - along(0),
+             endMiss = PositionOf(edge.end) - along(1);
   // The faces part from each other fast away from a vertex at which they all but touch, so the
   // pull fades over the shortest stretch that holds.
   for (double share : kPullShares) {
@@ -315,7 +361,7 @@ std::optional<Arc> Solver::BentToLooseEnds(const DraftEdge& edge, const Arc& arc
     const auto [first, last] = std::ranges::unique(parameters);
     parameters.erase(first, last);
     std::vector<Vec3> points;
-    for (double fraction : parameters) points.push_back(arc.At(fraction) + pull(fraction));
+    for (double fraction : parameters) points.push_back(along(fraction) + pull(fraction));
     if (!std::ranges::all_of(points, isHeld)) continue;
     const Curve bent = Interpolate(points, parameters, false);
     const Arc result{bent, {0, 1}};
