@@ -2606,7 +2606,7 @@ TEST_P(FaceChangeTest, PartsABodyOnlyIfThatIsAllowed) {
   EXPECT_TRUE(IsRefused(Change(through)));
 }
 
-// The block slotted across, its top beside the slot a wavy bicubic of 110 spans, the slot's floor
+// The block slotted across, its top beside the slot a wavy bicubic of 100 spans, the slot's floor
 // pushed down through the bottom. The floor and the bottom clash, and the repair would part the
 // block in two, as on a plain block: but that cuts the whole body into cells, writes it anew and
 // measures its volume, and over the wave alone that evaluates some millions of points, more than
@@ -2615,7 +2615,7 @@ TEST_P(FaceChangeTest, PartsABodyOnlyIfThatIsAllowed) {
 TEST_P(FaceChangeTest, GivesUpARepairOfClashesAtItsBound) {
   const SLB_tag block = CutPocket(Block(), {40, -1, 10}, {60, 61, 41});
   Editor editor;
-  const SLB_tag wave = editor.MakeGeometry(Surface(WavyTop(110, 3)));
+  const SLB_tag wave = editor.MakeGeometry(Surface(WavyTop(100, 3)));
   editor.Commit();
   ASSERT_EQ(ChangeEach({{FaceAt(block, {5, 5, 40}), {GYX_FACE_change_replace_s{{wave, true}}}}}),
             GYX_ERROR_none_c);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "corvane/geom/shapes.h"
@@ -14,31 +13,18 @@ namespace corvane {
 // search of a curve that is not a line or a circle stands on only once: the parameters it samples
 // and, on a long spline, the boxes of its pieces. A survey that seeks the foot of every sounding on
 // the same arc saves that work at each.
-// From the second point on it also keeps the curve's points at its samples, and at the places near
-// the ends where a search looks how the curve leaves them: none of those depends on the point, and
-// a marched intersection curve settles each anew onto both its surfaces.
 // Holds the curve by reference: it must outlive the projector.
 class CurveProjector {
  public:
   CurveProjector(const Curve& curve, const Interval& range);
-  // Over the whole curve, as `Curve::Project(point)` searches it.
-  explicit CurveProjector(const Curve& curve);
 
   CurveFoot Project(const Vec3& point);
 
  private:
-  CurveFoot Search(const Vec3& point);
-  // The point and first derivative, kept once the projector serves more than one point.
-  CurvePoint PointAt(double t);
-
   const Curve& curve_;
   Interval range_;
-  bool isWhole_ = false;             // Then a foot on the seam is taken at the start of the period.
   std::vector<double> samples_;      // None for a line or a circle, whose feet are solved for.
   std::optional<PieceBoxes> boxes_;  // On a long spline only.
-  int points_ = 0;                   // Projected so far.
-  std::vector<std::optional<CurvePoint>> atSamples_;
-  std::vector<std::pair<double, CurvePoint>> nearEnds_;  // In the first and last stretches.
 };
 
 }  // namespace corvane

@@ -10,40 +10,6 @@
 #include "geom/surface_pairs.h"
 
 namespace corvane {
-
-struct EdgeMeetings::Kept {
-  Arc arc;
-  double tolerance = 0;
-  Surface surface;
-  CurveSurfaceIntersection meeting;
-};
-
-// The one way in to what is kept, for the search below.
-struct EdgeMeetingsAccess {
-  static CurveSurfaceIntersection MeetingOf(const Trim& trim, const TrimmedFace& other,
-                                            EdgeMeetings* meetings) {
-    if (!meetings) return Intersect(trim.arc, other.GetSurface(), trim.tolerance);
-    ++meetings->intersected_;
-    // Only an edge and a face that have ids can be known again.
-    if (trim.edge == 0 || other.Id() == 0) {
-      return Intersect(trim.arc, other.GetSurface(), trim.tolerance);
-    }
-    const auto [place, isNew] = meetings->kept_.try_emplace({trim.edge, other.Id()});
-    EdgeMeetings::Kept& kept = place->second;
-    if (!isNew && kept.tolerance == trim.tolerance && kept.arc.range == trim.arc.range &&
-        kept.arc.curve == trim.arc.curve && kept.surface == other.GetSurface()) {
-      ++meetings->spared_;
-      return kept.meeting;
-    }
-    CurveSurfaceIntersection meeting = Intersect(trim.arc, other.GetSurface(), trim.tolerance);
-    if (isNew) kept = {trim.arc, trim.tolerance, other.GetSurface(), meeting};
-    return meeting;
-  }
-};
-
-EdgeMeetings::EdgeMeetings() = default;
-EdgeMeetings::~EdgeMeetings() = default;
-
 namespace {
 
 // How far from a shared edge or vertex a meeting may be found and still be that edge or vertex.
@@ -55,40 +21,15 @@ struct Incidence {
   std::vector<int> vertices;
 };
 
-// How far a point is from the trims of a face, each trim measured once however often it is asked.
-class TrimDistances {
- public:
-  TrimDistances(const TrimmedFace& face, const Vec3& point) : face_(face), point_(point) {}
-
-  const TrimmedFace& Face() const { return face_; }
-  const Vec3& Point() const { return point_; }
-
-  double To(const TrimIndex& index) {
-    for (const auto& [known, distance] : known_) {
-      if (known.loop == index.loop && known.trim == index.trim) return distance;
-    }
-    const double distance = face_.TrimAt(index).arc.Project(point_).distance;
-    known_.emplace_back(index, distance);
-    return distance;
-  }
-
- private:
-  const TrimmedFace& face_;
-  Vec3 point_;
-  std::vector<std::pair<TrimIndex, double>> known_;
-};
-
 // A trim reaches as far as its tolerance allows, and a vertex at least as far as `looseness`.
-Incidence IncidenceAt(TrimDistances& distances, double looseness) {
-  const TrimmedFace& face = distances.Face();
-  const Vec3& point = distances.Point();
+Incidence IncidenceAt(const TrimmedFace& face, const Vec3& point, double looseness) {
   Incidence incidence;
   const double vertexReach = kSharedReach + 2 * looseness;
   for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, vertexReach))) {
     const Trim& trim = face.TrimAt(index);
     const double reach = kSharedReach + 2 * trim.tolerance;
     const double endReach = std::max(reach, vertexReach);
-    if (distances.To(index) <= reach) incidence.edges.push_back(trim.edge);
+    if (trim.arc.Project(point).distance <= reach) incidence.edges.push_back(trim.edge);
     for (const auto& [end, vertex] :
          {std::pair{trim.Start(), trim.startVertex}, {trim.End(), trim.endVertex}}) {
       if (AreCoincident(end, point, endReach)) incidence.vertices.push_back(vertex);
@@ -98,12 +39,11 @@ Incidence IncidenceAt(TrimDistances& distances, double looseness) {
 }
 
 // The largest tolerance of the face's trims that reach the point.
-double LoosenessAt(TrimDistances& distances) {
-  const TrimmedFace& face = distances.Face();
+double LoosenessAt(const TrimmedFace& face, const Vec3& point) {
   double looseness = 0;
-  for (const TrimIndex& index : face.TrimsNear(Box3::Around(distances.Point(), kSharedReach))) {
+  for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, kSharedReach))) {
     const Trim& trim = face.TrimAt(index);
-    if (distances.To(index) <= kSharedReach + 2 * trim.tolerance) {
+    if (trim.arc.Project(point).distance <= kSharedReach + 2 * trim.tolerance) {
       looseness = std::max(looseness, trim.tolerance);
     }
   }
@@ -124,9 +64,9 @@ bool HasSomeId(const std::vector<int>& ids) {
 // one face's trims are tight at it and the other's loose, the point where an edge of the first
 // meets the second within that trim's tolerance is still that vertex.
 bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point) {
-  TrimDistances fromA(a, point), fromB(b, point);
-  const double looseness = std::max(LoosenessAt(fromA), LoosenessAt(fromB));
-  const Incidence first = IncidenceAt(fromA, looseness), second = IncidenceAt(fromB, looseness);
+  const double looseness = std::max(LoosenessAt(a, point), LoosenessAt(b, point));
+  const Incidence first = IncidenceAt(a, point, looseness),
+                  second = IncidenceAt(b, point, looseness);
   return (HasSomeId(first.vertices) && HasSomeId(second.vertices)) ||
          HaveCommonId(first.edges, second.edges);
 }
@@ -269,13 +209,13 @@ std::vector<Vec3> WitnessesAlong(const Arc& arc, const TrimmedFace& face) {
   return points;
 }
 
-std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other,
-                                    EdgeMeetings* meetings) {
+std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other) {
   const Box3 reach = other.Bounds().Inflated(kLinearTolerance);
   for (const TrimIndex& index : owner.TrimsNear(reach)) {
     const Trim& trim = owner.TrimAt(index);
     if (HasEdge(other, trim)) continue;
-    const CurveSurfaceIntersection meeting = EdgeMeetingsAccess::MeetingOf(trim, other, meetings);
+    const CurveSurfaceIntersection meeting =
+        Intersect(trim.arc, other.GetSurface(), trim.tolerance);
     std::vector<Vec3> points;
     for (const CurveSurfaceHit& hit : meeting.hits) points.push_back(hit.position);
     for (const Interval& overlap : meeting.overlaps) {
@@ -404,28 +344,14 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
   return std::nullopt;
 }
 
-namespace {
-
-std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
-                                     EdgeMeetings* meetings) {
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part) {
   if (!a.Bounds().Inflated(kLinearTolerance).Overlaps(b.Bounds())) return std::nullopt;
   const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
   if (part == ClashSearch::kSlow) return analytic ? std::nullopt : FindInnerMeeting(a, b);
   if (KeepBeyondTheirEdges(a, b)) return std::nullopt;
-  if (const std::optional<Vec3> point = FindEdgeThrough(a, b, meetings)) return point;
-  if (const std::optional<Vec3> point = FindEdgeThrough(b, a, meetings)) return point;
+  if (const std::optional<Vec3> point = FindEdgeThrough(a, b)) return point;
+  if (const std::optional<Vec3> point = FindEdgeThrough(b, a)) return point;
   return analytic ? FindInnerMeeting(a, b) : std::nullopt;
-}
-
-}  // namespace
-
-std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part) {
-  return FindClashKeeping(a, b, part, nullptr);
-}
-
-std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
-                              EdgeMeetings& meetings) {
-  return FindClashKeeping(a, b, part, &meetings);
 }
 
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b) {

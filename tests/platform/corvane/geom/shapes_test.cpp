@@ -565,37 +565,6 @@ TEST(Curve, AProjectorKeptForManyPointsFindsTheFeetOfASearchMadeForEach) {
   }
 }
 
-// A point of a marched curve is settled anew onto both its surfaces at each evaluation, and so is
-// one of a contact curve along such a spine. A projector kept for many points evaluates each of
-// its samples, and the places near the ends where it looks how the curve leaves them, only once:
-// the feet are still, to the last bit, those of a search made for each point alone.
-TEST(Curve, AProjectorKeptForManyPointsOnAMarchedCurveEvaluatesItsSamplesOnce) {
-  constexpr int kPoints = 30;
-  Dice dice(17);
-  for (const auto& [name, curve] : SampleCurves()) {
-    if (curve.Kind() != CurveKind::kIntersection && curve.Kind() != CurveKind::kContact) continue;
-    SCOPED_TRACE(name);
-    const Interval range = curve.Range();
-    std::vector<Vec3> points;
-    for (int i = 0; i < kPoints; ++i) {
-      points.push_back(curve.Position(AnyParameter(curve, dice)) + 0.3 * dice.Point(1));
-    }
-    std::uint64_t start = IntersectionCurvePointsEvaluated();
-    std::vector<CurveFoot> alone;
-    for (const Vec3& point : points) alone.push_back(curve.Project(point, range));
-    const std::uint64_t eachAlone = IntersectionCurvePointsEvaluated() - start;
-    start = IntersectionCurvePointsEvaluated();
-    CurveProjector projector(curve, range);
-    for (int i = 0; i < kPoints; ++i) {
-      const CurveFoot kept = projector.Project(points[i]);
-      EXPECT_EQ(kept.parameter, alone[i].parameter) << i;
-      EXPECT_EQ(kept.distance, alone[i].distance) << i;
-    }
-    const std::uint64_t allKept = IntersectionCurvePointsEvaluated() - start;
-    EXPECT_LT(3 * allKept, eachAlone) << allKept << " against " << eachAlone;
-  }
-}
-
 // A cylinder of radius 1 offset by -1.5 is one of radius 0.5 on the far side of the axis: turned
 // inside out round the axis, but not along it.
 TEST(Surfaces, AnOffsetPastItsCentreOfCurvatureTurnsInsideOutAndIsFoundAgain) {
