@@ -2701,4 +2701,33 @@ TEST_P(FaceChangeTest, RefusesBadRequests) {
   EXPECT_TRUE(IsRefused(Change({{top, Offset(1)}, {FaceAt(other, {5, 5, 10}), Offset(-20)}})));
 }
 
+// A block 40 x 40 x 20 whose side x = 40 is written as two faces, parted at y = 20, and whose top
+// carries a cone of radius 10, narrowing to 5 at a height of 10, whose foot touches the top's edge
+// just there: the top comes to that vertex twice, between the side and the cone. Moved out, the
+// side parts from the cone's foot and no way of splitting the vertex is left: the top passes
+// between them, its edge with the cone a loop of its own.
+TEST_P(FaceChangeTest, PartsAVertexAtWhichAFaceTouchesItselfOnceItsNeighboursPart) {
+  const double footRadius = 10, topRadius = 5, height = 10;
+  const SLB_tag block =
+      MakePrism({{0, 0, 0}, {40, 0, 0}, {40, 20, 0}, {40, 40, 0}, {0, 40, 0}}, 20);
+  Use(UniteBodies(block, MakeCone(footRadius, topRadius, height, {30, 20, 20})));
+  const SLB_tag top = Face({5, 5, 20}), cone = Face({30 + (footRadius + topRadius) / 2, 20, 25});
+  const FaceChanges out{{Face({40, 5, 10}), Move({4, 0, 0})},
+                        {Face({40, 35, 10}), Move({4, 0, 0})}};
+  const std::vector<SLB_tag> pinch = FacesOf(Vertex({40, 20, 20}));
+  ASSERT_EQ(pinch.size(), 4u);
+  ASSERT_EQ(std::ranges::count(pinch, top) + std::ranges::count(pinch, cone), 2);
+  const double coneVolume =
+      kPi * height / 3 * (footRadius * footRadius + footRadius * topRadius + topRadius * topRadius);
+  EXPECT_TRUE(Gives(Change(out), 9, 40 * 40 * 20 + 4 * 40 * 20 + coneVolume));
+
+  ASSERT_EQ(Change(out), GYX_ERROR_none_c);
+  EXPECT_EQ(LoopsOf(top).size(), 2u);
+  EXPECT_EQ(FacesOf(Vertex({44, 20, 20})).size(), 3u);
+  EXPECT_TRUE(std::ranges::none_of(VerticesOf(cone), [&](SLB_tag vertex) {
+    return std::ranges::count(FacesOf(vertex), top) > 0;
+  }));
+  RollBack();
+}
+
 }  // namespace

@@ -974,6 +974,7 @@ class Follower {
     // way: the rings of the others are planned on the draft as it is.
     std::set<Id> taken(probe.solution.crowded.begin(), probe.solution.crowded.end());
     std::vector<VertexSplit> chosen;
+    std::vector<std::pair<Fin, Fin>> pinches;
     for (Id vertex : probe.solution.crowded) {
       std::vector<VertexSplit> splits =
           PlanSplits(solver, vertex, options_.grow, options_.work, ahead ? &*ahead : nullptr, runs);
@@ -981,7 +982,12 @@ class Follower {
         return std::ranges::any_of(FarEndsOfRuns(split, vertex),
                                    [&](Id far) { return taken.contains(far); });
       });
-      if (splits.empty()) return false;
+      if (splits.empty()) {
+        const std::optional<std::pair<Fin, Fin>> pinch = PinchAt(vertex);
+        if (!pinch) return false;
+        pinches.push_back(*pinch);
+        continue;
+      }
       chosen.push_back(std::move(splits.front()));
       for (Id far : FarEndsOfRuns(chosen.back(), vertex)) taken.insert(far);
     }
@@ -991,12 +997,37 @@ class Follower {
     });
     const NearCorners near = probe.time == 1 ? NearCorners::kLoose : NearCorners::kJoined;
     for (const VertexSplit& split : chosen) ApplySplit(split, draft_, near);
+    // All are parted before any is tidied: tidying joins edges, and one may run between pinches.
+    Ids parted;
+    for (const auto& [from, to] : pinches) {
+      parted.push_back(draft_.Start(from));
+      parted.push_back(PartVertex(draft_, from, to));
+    }
+    for (Id vertex : parted) TidyVertex(draft_, vertex);
     reshaped_ = true;
     // Not even on a loop that an edge passed over just before the splits were called for, unless
     // the splits or what came before them took that crossing away.
     refused_ = AnyStands(crossingsAtEnd_);
     Require(!refused_, GYX_ERROR_geometry_failed_c);
     return true;
+  }
+
+  // Where one face comes to a vertex twice, as a plane does where a boss on it touches its edge at
+  // a point, the vertex is a pinch of that face. Once the faces round it part so that no way of
+  // splitting it is left, the face passes between them: the vertex parts into two with no edge
+  // between, each with the face's sides that it had, and vertices left between two edges of the
+  // same two faces are taken out. Answers two fins from the vertex with that face on their left
+  // and other faces between them both ways round.
+  std::optional<std::pair<Fin, Fin>> PinchAt(Id vertex) const {
+    const Fins ring = draft_.FinsFrom(vertex);
+    const int size = static_cast<int>(ring.size());
+    for (int i = 0; i < size; ++i) {
+      for (int j = i + 2; j < size; ++j) {
+        if (i == 0 && j == size - 1) continue;
+        if (draft_.FaceOf(ring[i]) == draft_.FaceOf(ring[j])) return std::pair(ring[i], ring[j]);
+      }
+    }
+    return std::nullopt;
   }
 
   // The vertices on to which the split runs corners of the vertex along spokes.
