@@ -6,6 +6,7 @@
 
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
+#include "geom/curve_projector.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
 
@@ -30,16 +31,24 @@ struct Meeting {
   std::vector<Curve> curves;
   double error = 0;
 
+  // The searches of the curves, made once for the many points of a solve.
+  std::vector<CurveProjector> Projectors() const {
+    std::vector<CurveProjector> projectors;
+    projectors.reserve(curves.size());
+    for (const Curve& curve : curves) projectors.emplace_back(curve);
+    return projectors;
+  }
+
   // Calls `visit(direction, gap)` for each direction in which the point is held.
   template <typename Visit>
-  void ForEachGap(const Vec3& point, Visit&& visit) const {
+  void ForEachGap(const Vec3& point, std::vector<CurveProjector>& onCurves, Visit&& visit) const {
     for (const Surface& surface : surfaces) {
       const SurfaceFoot foot = surface.Project(point);
       visit(foot.normal, -foot.distance);
     }
-    for (const Curve& curve : curves) {
-      const CurveFoot foot = curve.Project(point);
-      const Frame across = Frame::About(point, curve.Tangent(foot.parameter));
+    for (size_t i = 0; i < curves.size(); ++i) {
+      const CurveFoot foot = onCurves[i].Project(point);
+      const Frame across = Frame::About(point, curves[i].Tangent(foot.parameter));
       for (const Vec3& direction : {across.reference, across.Y()}) {
         visit(direction, Dot(foot.position - point, direction));
       }
@@ -47,20 +56,25 @@ struct Meeting {
   }
 
   double GapAt(const Vec3& point) const {
+    std::vector<CurveProjector> onCurves = Projectors();
+    return GapAt(point, onCurves);
+  }
+
+  double GapAt(const Vec3& point, std::vector<CurveProjector>& onCurves) const {
     double gap = 0;
     for (const Surface& surface : surfaces) {
       gap = std::max(gap, Distance(surface.Project(point).position, point));
     }
-    for (const Curve& curve : curves) gap = std::max(gap, curve.Project(point).distance);
+    for (CurveProjector& onCurve : onCurves) gap = std::max(gap, onCurve.Project(point).distance);
     return gap;
   }
 
   // Least squares, damped so that a direction which nothing holds does not follow the noise.
-  Vec3 StepFrom(const Vec3& point) const {
+  Vec3 StepFrom(const Vec3& point, std::vector<CurveProjector>& onCurves) const {
     constexpr double kDamping = 1e-7;
     std::array<Vec3, 3> rows{kDamping * kXAxis, kDamping * kYAxis, kDamping * kZAxis};
     Vec3 pull;
-    ForEachGap(point, [&](const Vec3& direction, double gap) {
+    ForEachGap(point, onCurves, [&](const Vec3& direction, double gap) {
       for (int i = 0; i < 3; ++i) rows[i] += direction[i] * direction;
       pull += gap * direction;
     });
@@ -74,11 +88,12 @@ struct Meeting {
       const Cone* cone = surface.As<Cone>();
       if (cone && AreCoincident(cone->Apex(), start, error)) return cone->Apex();
     }
+    std::vector<CurveProjector> onCurves = Projectors();
     Vec3 point = start;
-    double gap = GapAt(start);
+    double gap = GapAt(start, onCurves);
     for (int i = 0; i < kMaxSteps && gap > 4 * kEpsilon * Length(point); ++i) {
-      const Vec3 next = point + StepFrom(point);
-      const double nextGap = GapAt(next);
+      const Vec3 next = point + StepFrom(point, onCurves);
+      const double nextGap = GapAt(next, onCurves);
       if (!(nextGap < gap) || !AreCoincident(next, start, kMostDrift * error)) break;
       point = next;
       gap = nextGap;
@@ -140,17 +155,18 @@ class EdgeFitter {
 
   // Samples of an edge that is only a few tolerances long are near any curve that passes through
   // them, also one across them: the curve must take the ends at least half as far apart.
-  bool RunsAlong(const Curve& curve) const {
+  bool RunsAlong(CurveProjector& onCurve) const {
     const Vec3 &first = rough_.samples.front(), &last = rough_.samples.back();
-    return Distance(curve.Project(first).position, curve.Project(last).position) >=
+    return Distance(onCurve.Project(first).position, onCurve.Project(last).position) >=
            Distance(first, last) / 2;
   }
 
   bool Follows(const Curve& curve) const {
     if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
-    if (!RunsAlong(curve)) return false;
+    CurveProjector onCurve(curve);
+    if (!RunsAlong(onCurve)) return false;
     return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
-      return curve.Project(sample).distance <= rough_.error;
+      return onCurve.Project(sample).distance <= rough_.error;
     });
   }
 
@@ -158,9 +174,10 @@ class EdgeFitter {
   bool Fits(const Curve& curve, double tolerance = kExact) const {
     if (!LiesInModelSpace(curve)) return false;
     if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
-    if (!RunsAlong(curve)) return false;
+    CurveProjector onCurve(curve);
+    if (!RunsAlong(onCurve)) return false;
     return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
-      const CurveFoot foot = curve.Project(sample);
+      const CurveFoot foot = onCurve.Project(sample);
       return foot.distance <= rough_.error &&
              std::ranges::all_of(surfaces_, [&](const Surface& surface) {
                return surface.Contains(foot.position, tolerance);
@@ -235,8 +252,9 @@ class EdgeFitter {
     constexpr double kShareOfStep = 0.01;
     const double reach =
         rough_.error + kShareOfStep * Distance(rough_.samples[0], rough_.samples[1]);
+    CurveProjector onCurve(curve);
     return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
-      return curve.Project(sample).distance <= reach;
+      return onCurve.Project(sample).distance <= reach;
     });
   }
 

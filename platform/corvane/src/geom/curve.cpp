@@ -193,14 +193,7 @@ std::vector<Vec3> Curve::Derivatives(double t, int order, Side side) const {
 
 // ---- Projection ----
 
-CurveFoot Curve::Project(const Vec3& point) const {
-  if (As<Line>()) return Project(point, {-kInfinity, kInfinity});
-  const Interval range = Range();
-  CurveFoot foot = Project(point, range);
-  // Rounding must not carry a point on the seam to the far end of the period.
-  if (range.high - foot.parameter < 64 * kEpsilon * Period()) foot.parameter = range.low;
-  return foot;
-}
+CurveFoot Curve::Project(const Vec3& point) const { return CurveProjector(*this).Project(point); }
 
 CurveFoot Curve::Project(const Vec3& point, const Interval& range) const {
   return CurveProjector(*this, range).Project(point);
@@ -219,7 +212,55 @@ CurveProjector::CurveProjector(const Curve& curve, const Interval& range)
   }
 }
 
+CurveProjector::CurveProjector(const Curve& curve)
+    : CurveProjector(curve, curve.As<Line>() ? Interval{-kInfinity, kInfinity} : curve.Range()) {
+  isWhole_ = true;
+}
+
 CurveFoot CurveProjector::Project(const Vec3& point) {
+  CurveFoot foot = Search(point);
+  ++points_;
+  // Rounding must not carry a point on the seam to the far end of the period.
+  if (isWhole_ && range_.high - foot.parameter < 64 * kEpsilon * curve_.Period()) {
+    foot.parameter = range_.low;
+  }
+  return foot;
+}
+
+CurveProjector::KeptPoint CurveProjector::Keep(double t) const {
+  const CountedWork before = CountedWorkSoFar();
+  const CurvePoint point = EvaluateFirst(curve_, t);
+  return {point, CountedWorkSince(before)};
+}
+
+CurvePoint CurveProjector::TakeAgain(const KeptPoint& kept) {
+  CountWorkTakenAgain(kept.cost);
+  return kept.point;
+}
+
+CurvePoint CurveProjector::PointAt(double t) {
+  // Enough for the places that a search looks at near both ends, and the few feet found there.
+  constexpr size_t kMostKeptNearEnds = 32;
+  if (points_ == 0) return EvaluateFirst(curve_, t);
+  if (const auto sample = std::ranges::lower_bound(samples_, t);
+      sample != samples_.end() && *sample == t) {
+    if (atSamples_.empty()) atSamples_.resize(samples_.size());
+    std::optional<KeptPoint>& kept = atSamples_[sample - samples_.begin()];
+    if (kept) return TakeAgain(*kept);
+    kept = Keep(t);
+    return kept->point;
+  }
+  const size_t count = samples_.size();
+  if (count < 2 || (t > samples_[1] && t < samples_[count - 2])) return EvaluateFirst(curve_, t);
+  for (const auto& [at, kept] : nearEnds_) {
+    if (at == t) return TakeAgain(kept);
+  }
+  const KeptPoint kept = Keep(t);
+  if (nearEnds_.size() < kMostKeptNearEnds) nearEnds_.emplace_back(t, kept);
+  return kept.point;
+}
+
+CurveFoot CurveProjector::Search(const Vec3& point) {
   if (const auto* line = curve_.As<Line>()) {
     return FootAt(curve_, range_.Clamp(Dot(point - line->origin, line->direction)), point);
   }
@@ -227,13 +268,17 @@ CurveFoot CurveProjector::Project(const Vec3& point) {
     const double angle = WrapNear(AngleOf(*circle, point), range_.Middle(), kTwoPi);
     return FootAt(curve_, range_.Clamp(angle), point);
   }
+  const auto gap = [&](double t) {
+    const CurvePoint p = PointAt(t);
+    return Residual{p.position - point, p.first};
+  };
   if (boxes_) {
     const auto reach = [&](double low, double high) {
       return ReachBetween(*boxes_, point, low, high);
     };
-    return FootAt(curve_, MinimiseOver(GapTo(curve_, point), samples_, reach), point);
+    return FootAt(curve_, MinimiseOver(gap, samples_, reach), point);
   }
-  return FootAt(curve_, MinimiseOver(GapTo(curve_, point), samples_), point);
+  return FootAt(curve_, MinimiseOver(gap, samples_), point);
 }
 
 CurveFoot Curve::ProjectFrom(const Vec3& point, double start) const {

@@ -266,6 +266,12 @@ bool IsFlatEnd(const IntersectionCurve& curve, const GuidePoint& end, const Stat
 
 std::uint64_t IntersectionCurvePointsEvaluated() { return intersectionPoints; }
 
+void CountIntersectionCurvePointsTakenAgain(std::uint64_t count) {
+  intersectionPoints += count;
+  if (intersectionPoints > intersectionPointLimit) [[unlikely]]
+    throw WorkSpent();
+}
+
 std::uint64_t LimitIntersectionCurvePoints(std::uint64_t limit) {
   return std::exchange(intersectionPointLimit, limit);
 }

@@ -181,7 +181,7 @@ void CountSurfacePoints(std::uint64_t count) {
 
 std::uint64_t SplineSurfacePointsEvaluated() { return surfacePoints; }
 
-void CountSplineSurfacePointsTakenAgain(int count) { CountSurfacePoints(count); }
+void CountSplineSurfacePointsTakenAgain(std::uint64_t count) { CountSurfacePoints(count); }
 
 std::uint64_t LimitSplineSurfacePoints(std::uint64_t limit) {
   return std::exchange(surfacePointLimit, limit);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -88,7 +89,7 @@ std::array<SurfacePoint, 3> EvaluateSplineAndSteps(const BSurface& surface, cons
 
 // Counts points of B-surfaces that a search takes again from its own last evaluation as evaluated
 // anew: a bound on a search's work must not hang on what it remembers.
-void CountSplineSurfacePointsTakenAgain(int count);
+void CountSplineSurfacePointsTakenAgain(std::uint64_t count);
 
 // A B-surface along the line where parameter `fixed` has one value, over `reach` of the other.
 // The work across the line is done once, for each control point along it that shapes that reach;

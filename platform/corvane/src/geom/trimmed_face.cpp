@@ -633,7 +633,7 @@ std::array<Moments, 2> TrimmedFace::VolumeAndArea(const Vec3& apex) const {
   const auto [share, area] =
       IntegrateTwiceOverFace(GetSurface(), Sense(), Loops(), VolumeFrom(apex, Sense()), AreaAt);
   // Each alone would have laid the chart and taken the samples.
-  CountSplineSurfacePointsTakenAgain(static_cast<int>(SplineSurfacePointsEvaluated() - before));
+  CountSplineSurfacePointsTakenAgain(SplineSurfacePointsEvaluated() - before);
   data_->KeepVolume(apex, share);
   return {share, area};
 }

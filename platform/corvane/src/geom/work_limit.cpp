@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "corvane/geom/work.h"
+#include "geom/spline.h"
 #include "geom/work_limits.h"
 
 namespace corvane {
@@ -12,6 +13,7 @@ namespace {
 
 thread_local std::uint64_t facesCut = 0;
 constinit thread_local std::uint64_t facesCutLimit = kNoWorkLimit;
+thread_local CountedWork takenAgain;
 
 // The count `more` points on from `now`, or no limit where that would pass the end of the count.
 std::uint64_t Beyond(std::uint64_t now, std::uint64_t more) {
@@ -55,6 +57,26 @@ WorkLimit::~WorkLimit() {
   LimitIntersectionCurvePoints(outerIntersectionLimit_);
   LimitFacesCutIntoCells(outerCellLimit_);
 }
+
+CountedWork CountedWorkSoFar() {
+  return {SplineSurfacePointsEvaluated(), IntersectionCurvePointsEvaluated()};
+}
+
+CountedWork CountedWorkSince(const CountedWork& before) {
+  const CountedWork now = CountedWorkSoFar();
+  return {now.splinePoints - before.splinePoints,
+          now.intersectionPoints - before.intersectionPoints};
+}
+
+void CountWorkTakenAgain(const CountedWork& work) {
+  takenAgain.splinePoints += work.splinePoints;
+  takenAgain.intersectionPoints += work.intersectionPoints;
+  // An intersection curve's point is counted before the surface points that settle it.
+  if (work.intersectionPoints > 0) CountIntersectionCurvePointsTakenAgain(work.intersectionPoints);
+  if (work.splinePoints > 0) CountSplineSurfacePointsTakenAgain(work.splinePoints);
+}
+
+CountedWork WorkTakenAgainSoFar() { return takenAgain; }
 
 bool WorkLimit::IsSpent() const {
   return SplineSurfacePointsEvaluated() > splineLimit_ ||

@@ -18,4 +18,28 @@ std::uint64_t LimitFacesCutIntoCells(std::uint64_t limit);
 // passes the limit: before the work, which cannot be stopped once begun.
 void CountFacesCutIntoCells(std::uint64_t count);
 
+// The counts of points that a bound holds, taken together: what one evaluation or search cost.
+struct CountedWork {
+  std::uint64_t splinePoints = 0;
+  std::uint64_t intersectionPoints = 0;
+};
+
+// What has been counted so far on this thread.
+CountedWork CountedWorkSoFar();
+// What has been counted from `before` to now.
+CountedWork CountedWorkSince(const CountedWork& before);
+
+// Counts again the work that made a result which a search kept, where the search takes the kept
+// result in place of doing that work anew. A bound must not hang on what is remembered: it is
+// reached after the same counted work whether a result was kept or made again, and only the time
+// falls. Throws `WorkSpent` where that passes a limit, as the work itself would have.
+void CountWorkTakenAgain(const CountedWork& work);
+
+// Of what has been counted so far, the part that `CountWorkTakenAgain` counted: the work that kept
+// results spared, for a test of what a keep saves.
+CountedWork WorkTakenAgainSoFar();
+
+// Counts points of marched intersection curves taken again as evaluated anew.
+void CountIntersectionCurvePointsTakenAgain(std::uint64_t count);
+
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
 #include "geom/spline.h"
+#include "geom/work_limits.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
 namespace corvane {
@@ -562,6 +563,79 @@ TEST(Curve, AProjectorKeptForManyPointsFindsTheFeetOfASearchMadeForEach) {
       EXPECT_EQ(kept.parameter, alone.parameter) << i;
       EXPECT_EQ(kept.distance, alone.distance) << i;
     }
+  }
+}
+
+// A point of a marched curve is settled anew onto both its surfaces at each evaluation, and so is
+// one of a contact curve along such a spine. A projector kept for many points evaluates each of
+// its samples, and the places near the ends where it looks how the curve leaves them, only once:
+// the feet are still, to the last bit, those of a search made for each point alone, and the work
+// counted is still theirs, so that a bound on the work is reached after as many points.
+TEST(Curve, AProjectorKeptForManyPointsOnAMarchedCurveEvaluatesItsSamplesOnce) {
+  constexpr int kPoints = 30;
+  Dice dice(17);
+  for (const auto& [name, curve] : SampleCurves()) {
+    if (curve.Kind() != CurveKind::kIntersection && curve.Kind() != CurveKind::kContact) continue;
+    SCOPED_TRACE(name);
+    const Interval range = curve.Range();
+    std::vector<Vec3> points;
+    for (int i = 0; i < kPoints; ++i) {
+      points.push_back(curve.Position(AnyParameter(curve, dice)) + 0.3 * dice.Point(1));
+    }
+    CountedWork start = CountedWorkSoFar();
+    std::vector<CurveFoot> alone;
+    for (const Vec3& point : points) alone.push_back(curve.Project(point, range));
+    const CountedWork eachAlone = CountedWorkSince(start);
+    start = CountedWorkSoFar();
+    const CountedWork takenBefore = WorkTakenAgainSoFar();
+    CurveProjector projector(curve, range);
+    for (int i = 0; i < kPoints; ++i) {
+      const CurveFoot kept = projector.Project(points[i]);
+      EXPECT_EQ(kept.parameter, alone[i].parameter) << i;
+      EXPECT_EQ(kept.distance, alone[i].distance) << i;
+    }
+    const CountedWork counted = CountedWorkSince(start);
+    EXPECT_EQ(counted.intersectionPoints, eachAlone.intersectionPoints);
+    EXPECT_EQ(counted.splinePoints, eachAlone.splinePoints);
+    const std::uint64_t evaluated =
+        counted.intersectionPoints -
+        (WorkTakenAgainSoFar().intersectionPoints - takenBefore.intersectionPoints);
+    EXPECT_LT(3 * evaluated, eachAlone.intersectionPoints)
+        << evaluated << " against " << eachAlone.intersectionPoints;
+  }
+}
+
+// Under a bound on the work, a projector kept for many points on a marched curve gives up at the
+// very point where searches made for each alone give up, however few points it evaluates.
+TEST(Curve, AProjectorKeptForManyPointsSpendsABoundOnTheSamePointAsSearchesAlone) {
+  constexpr int kPoints = 30;
+  Dice dice(19);
+  for (const auto& [name, curve] : SampleCurves()) {
+    if (curve.Kind() != CurveKind::kIntersection) continue;
+    SCOPED_TRACE(name);
+    const Interval range = curve.Range();
+    std::vector<Vec3> points;
+    for (int i = 0; i < kPoints; ++i) {
+      points.push_back(curve.Position(AnyParameter(curve, dice)) + 0.3 * dice.Point(1));
+    }
+    std::uint64_t all = IntersectionCurvePointsEvaluated();
+    for (const Vec3& point : points) static_cast<void>(curve.Project(point, range));
+    all = IntersectionCurvePointsEvaluated() - all;
+    // Where searches alone give up, and where the kept projector does, under the same bound.
+    const auto reached = [&](auto&& project) {
+      const WorkLimit limit(kNoWorkLimit, all * 2 / 3);
+      int done = 0;
+      try {
+        for (; done < kPoints; ++done) static_cast<void>(project(points[done]));
+      } catch (const WorkSpent&) {
+      }
+      return done;
+    };
+    const int alone = reached([&](const Vec3& point) { return curve.Project(point, range); });
+    CurveProjector projector(curve, range);
+    const int kept = reached([&](const Vec3& point) { return projector.Project(point); });
+    EXPECT_LT(alone, kPoints);
+    EXPECT_EQ(kept, alone);
   }
 }
 
