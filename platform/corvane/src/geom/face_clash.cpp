@@ -8,6 +8,7 @@
 #include "geom/edge_neighbours.h"
 #include "geom/numerics.h"
 #include "geom/surface_pairs.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
@@ -21,15 +22,52 @@ struct Incidence {
   std::vector<int> vertices;
 };
 
+// How far a point is from the trims of a face, each trim measured once however often it is asked.
+// A distance asked again counts the work of its search again, so that a bound on the work is
+// reached where it would be if it were measured anew.
+class TrimDistances {
+ public:
+  TrimDistances(const TrimmedFace& face, const Vec3& point) : face_(face), point_(point) {}
+
+  const TrimmedFace& Face() const { return face_; }
+  const Vec3& Point() const { return point_; }
+
+  double To(const TrimIndex& index) {
+    for (const Known& known : known_) {
+      if (known.index.loop == index.loop && known.index.trim == index.trim) {
+        CountWorkTakenAgain(known.cost);
+        return known.distance;
+      }
+    }
+    const CountedWork before = CountedWorkSoFar();
+    const double distance = face_.TrimAt(index).arc.Project(point_).distance;
+    known_.push_back({index, distance, CountedWorkSince(before)});
+    return distance;
+  }
+
+ private:
+  struct Known {
+    TrimIndex index;
+    double distance = 0;
+    CountedWork cost;  // Of the search that measured it.
+  };
+
+  const TrimmedFace& face_;
+  Vec3 point_;
+  std::vector<Known> known_;
+};
+
 // A trim reaches as far as its tolerance allows, and a vertex at least as far as `looseness`.
-Incidence IncidenceAt(const TrimmedFace& face, const Vec3& point, double looseness) {
+Incidence IncidenceAt(TrimDistances& distances, double looseness) {
+  const TrimmedFace& face = distances.Face();
+  const Vec3& point = distances.Point();
   Incidence incidence;
   const double vertexReach = kSharedReach + 2 * looseness;
   for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, vertexReach))) {
     const Trim& trim = face.TrimAt(index);
     const double reach = kSharedReach + 2 * trim.tolerance;
     const double endReach = std::max(reach, vertexReach);
-    if (trim.arc.Project(point).distance <= reach) incidence.edges.push_back(trim.edge);
+    if (distances.To(index) <= reach) incidence.edges.push_back(trim.edge);
     for (const auto& [end, vertex] :
          {std::pair{trim.Start(), trim.startVertex}, {trim.End(), trim.endVertex}}) {
       if (AreCoincident(end, point, endReach)) incidence.vertices.push_back(vertex);
@@ -39,11 +77,12 @@ Incidence IncidenceAt(const TrimmedFace& face, const Vec3& point, double loosene
 }
 
 // The largest tolerance of the face's trims that reach the point.
-double LoosenessAt(const TrimmedFace& face, const Vec3& point) {
+double LoosenessAt(TrimDistances& distances) {
+  const TrimmedFace& face = distances.Face();
   double looseness = 0;
-  for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, kSharedReach))) {
+  for (const TrimIndex& index : face.TrimsNear(Box3::Around(distances.Point(), kSharedReach))) {
     const Trim& trim = face.TrimAt(index);
-    if (trim.arc.Project(point).distance <= kSharedReach + 2 * trim.tolerance) {
+    if (distances.To(index) <= kSharedReach + 2 * trim.tolerance) {
       looseness = std::max(looseness, trim.tolerance);
     }
   }
@@ -64,9 +103,9 @@ bool HasSomeId(const std::vector<int>& ids) {
 // one face's trims are tight at it and the other's loose, the point where an edge of the first
 // meets the second within that trim's tolerance is still that vertex.
 bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point) {
-  const double looseness = std::max(LoosenessAt(a, point), LoosenessAt(b, point));
-  const Incidence first = IncidenceAt(a, point, looseness),
-                  second = IncidenceAt(b, point, looseness);
+  TrimDistances fromA(a, point), fromB(b, point);
+  const double looseness = std::max(LoosenessAt(fromA), LoosenessAt(fromB));
+  const Incidence first = IncidenceAt(fromA, looseness), second = IncidenceAt(fromB, looseness);
   return (HasSomeId(first.vertices) && HasSomeId(second.vertices)) ||
          HaveCommonId(first.edges, second.edges);
 }

@@ -3,6 +3,7 @@
 #include "corvane/geom/face_checks.h"
 #include "corvane/geom/work.h"
 #include "geom/edge_neighbours.h"
+#include "geom/work_limits.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
 namespace corvane {
@@ -594,6 +595,51 @@ TEST(FaceClash, TwoFreeFormSkinsASmallGapApartAreShownApartWithLittleWork) {
     EXPECT_TRUE(FindClash(bottom, through));
     EXPECT_TRUE(FindClash(through, bottom, ClashSearch::kSlow));
   }
+}
+
+// The shaft of a pipe of radius 3 along z, above where it comes out of one of radius 5 along x, and
+// a flat plate that the shaft's marched rim touches at the top of the saddle, where both have a
+// vertex. The rim touches the plate there, and two of the plate's edges touch the shaft: three
+// places, at each of which whether it is at what the faces share is told from the distances of the
+// place to the trims near it, once for how loose they are there and once for what they hold. A
+// search along the marched rim settles each of its points anew onto both surfaces, so each distance
+// is measured once: each place costs less than two searches of the rim, over what the rim's survey
+// against the plate costs. The second ask is still counted as the search it spares, so that a bound
+// on the work is reached where it was when each distance was searched for twice.
+TEST(FaceClash, TellsATouchAtAVertexOfBothFromOneSearchOfEachTrimNearIt) {
+  constexpr int kPlaces = 3;
+  const Curve saddle = Saddle();
+  const Vec3 top{3, 0, 5};
+  ASSERT_TRUE(IsAt(saddle.Position(saddle.Range().low), top));
+  const Trim rim{Arc::Whole(saddle), true, 1, 1, 1};
+  const Circle lid{Frame::About({0, 0, 8}, kZAxis), 3};
+  const TrimmedFace shaft(Cylinder{Frame(), 3}, true, {{{rim}}, {{{Arc::Whole(lid), false, 2}}}},
+                          1);
+  TrimLoop square = Polygon({top, {3, 4, 5}, {7, 4, 5}, {7, 0, 5}});
+  for (int i = 0; i < 4; ++i) {
+    square.trims[i].edge = 10 + i;
+    square.trims[i].startVertex = i == 0 ? 1 : 10 + i;
+    square.trims[i].endVertex = i == 3 ? 1 : 11 + i;
+  }
+  const TrimmedFace plate(Plane{Frame::About(top, kZAxis)}, true, {square}, 2);
+  static_cast<void>(shaft.Bounds());
+  static_cast<void>(plate.Bounds());
+  std::uint64_t start = IntersectionCurvePointsEvaluated();
+  const CurveSurfaceIntersection touches = Intersect(rim.arc, plate.GetSurface(), rim.tolerance);
+  const std::uint64_t ofTheSurvey = IntersectionCurvePointsEvaluated() - start;
+  start = IntersectionCurvePointsEvaluated();
+  static_cast<void>(rim.arc.Project(top));
+  const std::uint64_t ofASearch = IntersectionCurvePointsEvaluated() - start;
+  ASSERT_FALSE(touches.hits.empty());
+  start = IntersectionCurvePointsEvaluated();
+  const std::uint64_t takenBefore = WorkTakenAgainSoFar().intersectionPoints;
+  EXPECT_FALSE(FindClash(shaft, plate, ClashSearch::kQuick));
+  const std::uint64_t counted = IntersectionCurvePointsEvaluated() - start;
+  const std::uint64_t takenAgain = WorkTakenAgainSoFar().intersectionPoints - takenBefore;
+  const std::uint64_t searched = counted - takenAgain - ofTheSurvey;
+  EXPECT_LT(searched, kPlaces * 2 * ofASearch);
+  // At each place the rim's distance is asked twice; the lines of the plate cost no such points.
+  EXPECT_EQ(takenAgain, kPlaces * ofASearch);
 }
 
 // The loop of the patch of `surface` over `box`, run the other way round: a hole of that shape.
