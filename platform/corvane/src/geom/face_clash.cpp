@@ -11,6 +11,46 @@
 #include "geom/work_limits.h"
 
 namespace corvane {
+
+struct EdgeMeetings::Kept {
+  Arc arc;
+  double tolerance = 0;
+  Surface surface;
+  CurveSurfaceIntersection meeting;
+  CountedWork cost;  // Of the intersection that found it.
+};
+
+// The one way in to what is kept, for the search below. What is given again counts the work of the
+// intersection it spares, so that a bound on the work is reached where it would be without it.
+struct EdgeMeetingsAccess {
+  static CurveSurfaceIntersection MeetingOf(const Trim& trim, const TrimmedFace& other,
+                                            EdgeMeetings* meetings) {
+    if (!meetings) return Intersect(trim.arc, other.GetSurface(), trim.tolerance);
+    ++meetings->intersected_;
+    // Only an edge and a face that have ids can be known again.
+    if (trim.edge == 0 || other.Id() == 0) {
+      return Intersect(trim.arc, other.GetSurface(), trim.tolerance);
+    }
+    const auto [place, isNew] = meetings->kept_.try_emplace({trim.edge, other.Id()});
+    EdgeMeetings::Kept& kept = place->second;
+    if (!isNew && kept.tolerance == trim.tolerance && kept.arc.range == trim.arc.range &&
+        kept.arc.curve == trim.arc.curve && kept.surface == other.GetSurface()) {
+      ++meetings->spared_;
+      CountWorkTakenAgain(kept.cost);
+      return kept.meeting;
+    }
+    const CountedWork before = CountedWorkSoFar();
+    CurveSurfaceIntersection meeting = Intersect(trim.arc, other.GetSurface(), trim.tolerance);
+    if (isNew) {
+      kept = {trim.arc, trim.tolerance, other.GetSurface(), meeting, CountedWorkSince(before)};
+    }
+    return meeting;
+  }
+};
+
+EdgeMeetings::EdgeMeetings() = default;
+EdgeMeetings::~EdgeMeetings() = default;
+
 namespace {
 
 // How far from a shared edge or vertex a meeting may be found and still be that edge or vertex.
@@ -248,13 +288,13 @@ std::vector<Vec3> WitnessesAlong(const Arc& arc, const TrimmedFace& face) {
   return points;
 }
 
-std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other) {
+std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other,
+                                    EdgeMeetings* meetings) {
   const Box3 reach = other.Bounds().Inflated(kLinearTolerance);
   for (const TrimIndex& index : owner.TrimsNear(reach)) {
     const Trim& trim = owner.TrimAt(index);
     if (HasEdge(other, trim)) continue;
-    const CurveSurfaceIntersection meeting =
-        Intersect(trim.arc, other.GetSurface(), trim.tolerance);
+    const CurveSurfaceIntersection meeting = EdgeMeetingsAccess::MeetingOf(trim, other, meetings);
     std::vector<Vec3> points;
     for (const CurveSurfaceHit& hit : meeting.hits) points.push_back(hit.position);
     for (const Interval& overlap : meeting.overlaps) {
@@ -383,14 +423,28 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
   return std::nullopt;
 }
 
-std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part) {
+namespace {
+
+std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
+                                     EdgeMeetings* meetings) {
   if (!a.Bounds().Inflated(kLinearTolerance).Overlaps(b.Bounds())) return std::nullopt;
   const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
   if (part == ClashSearch::kSlow) return analytic ? std::nullopt : FindInnerMeeting(a, b);
   if (KeepBeyondTheirEdges(a, b)) return std::nullopt;
-  if (const std::optional<Vec3> point = FindEdgeThrough(a, b)) return point;
-  if (const std::optional<Vec3> point = FindEdgeThrough(b, a)) return point;
+  if (const std::optional<Vec3> point = FindEdgeThrough(a, b, meetings)) return point;
+  if (const std::optional<Vec3> point = FindEdgeThrough(b, a, meetings)) return point;
   return analytic ? FindInnerMeeting(a, b) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part) {
+  return FindClashKeeping(a, b, part, nullptr);
+}
+
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
+                              EdgeMeetings& meetings) {
+  return FindClashKeeping(a, b, part, &meetings);
 }
 
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b) {

@@ -403,12 +403,13 @@ void Checker::CheckClashes(SLB_tags faces) {
       }
     }
   }
+  EdgeMeetings meetings;
   for (const ClashSearch part : {ClashSearch::kQuick, ClashSearch::kSlow}) {
     for (Pair& pair : pairs) {
       if (IsFull()) return;
       if (pair.clashes) continue;
       const std::optional<Vec3> point =
-          FindClash(ShapeOfFace(pair.face), ShapeOfFace(pair.other), part);
+          FindClash(ShapeOfFace(pair.face), ShapeOfFace(pair.other), part, meetings);
       if (!point) continue;
       pair.clashes = true;
       Report(FaultAt(SLB_check_faces_clash_c, pair.face, pair.other, *point));

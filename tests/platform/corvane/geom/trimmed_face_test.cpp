@@ -597,6 +597,72 @@ TEST(FaceClash, TwoFreeFormSkinsASmallGapApartAreShownApartWithLittleWork) {
   }
 }
 
+// A flat roof over a wavy free-form skin meets a wall along an edge that both own. Set against the
+// skin from the roof and then from the wall, that edge is intersected with the skin's surface only
+// once where what the first search found is kept. The answers are those of searches made alone,
+// also against the same skin raised, which the edge dips through, and so is the work counted: the
+// meeting given again counts as the intersection it spares, so that a bound on the work is reached
+// after the same points.
+TEST(FaceClash, AnEdgeOfTwoFacesIsIntersectedWithAThirdFacesSurfaceOnceOverMany) {
+  constexpr int kShared = 10;
+  constexpr double kHeight = 1.8;  // Just over the skin beneath the edge.
+  BSurface bumped = WavySkin();
+  bumped.points[10 * 12 + 2].z += 12;  // Far from the edge: the skin's box reaches over the roof.
+  BSurface raised = bumped;
+  for (Vec3& point : raised.points) point.z += 0.5;
+  const auto skinOf = [](const Surface& surface, int id) {
+    return TrimmedFace(surface, true, TrimmedFace::Patch(surface, {{0, 9}, {0, 9}}).Loops(), id);
+  };
+  const TrimmedFace skin = skinOf(bumped, 3), raisedSkin = skinOf(raised, 4);
+  const Vec3 a{25, 25, kHeight}, b{5, 25, kHeight}, c{5, 20, kHeight}, d{25, 20, kHeight};
+  const Vec3 up{0, 0, 3};
+  const Arc shared{Line{a, -kXAxis}, {0, 20}};
+  const auto side = [](const Vec3& from, const Vec3& to, int edge) {
+    return Trim{{Line{from, Unit(to - from)}, {0, Distance(from, to)}}, true, edge};
+  };
+  const TrimmedFace roof(
+      Plane{Frame::About({0, 0, kHeight}, kZAxis)}, true,
+      {{{side(c, d, 11), side(d, a, 12), {shared, true, kShared}, side(b, c, 13)}}}, 1);
+  const TrimmedFace wall(Plane{Frame::About({0, 25, 0}, kYAxis)}, true,
+                         {{{{shared, false, kShared},
+                            side(a, a + up, 14),
+                            side(a + up, b + up, 15),
+                            side(b + up, b, 16)}}},
+                         2);
+  // What each face learns of itself on its first search is learnt before counting.
+  for (const TrimmedFace* face : {&skin, &raisedSkin, &roof, &wall}) {
+    static_cast<void>(face->GetSurface().Project({}));
+    static_cast<void>(face->Bounds());
+  }
+  std::uint64_t start = SplineSurfacePointsEvaluated();
+  const std::optional<Vec3> fromRoof = FindClash(roof, skin, ClashSearch::kQuick);
+  const std::optional<Vec3> fromWall = FindClash(wall, skin, ClashSearch::kQuick);
+  const std::uint64_t alone = SplineSurfacePointsEvaluated() - start;
+  start = SplineSurfacePointsEvaluated();
+  static_cast<void>(Intersect(shared, skin.GetSurface(), kLinearTolerance));
+  const std::uint64_t ofTheEdge = SplineSurfacePointsEvaluated() - start;
+
+  EdgeMeetings meetings;
+  start = SplineSurfacePointsEvaluated();
+  const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
+  EXPECT_EQ(FindClash(roof, skin, ClashSearch::kQuick, meetings), fromRoof);
+  EXPECT_EQ(FindClash(wall, skin, ClashSearch::kQuick, meetings), fromWall);
+  const std::uint64_t counted = SplineSurfacePointsEvaluated() - start;
+  const std::uint64_t evaluated = counted - (WorkTakenAgainSoFar().splinePoints - takenBefore);
+  EXPECT_FALSE(fromRoof);
+  EXPECT_FALSE(fromWall);
+  EXPECT_EQ(meetings.Spared(), 1);
+  EXPECT_GT(ofTheEdge, 0u);
+  EXPECT_EQ(evaluated + ofTheEdge, alone);
+  EXPECT_EQ(counted, alone);
+
+  const std::optional<Vec3> throughRaised = FindClash(wall, raisedSkin, ClashSearch::kQuick);
+  EXPECT_TRUE(throughRaised);
+  EXPECT_EQ(FindClash(wall, raisedSkin, ClashSearch::kQuick, meetings), throughRaised);
+  EXPECT_EQ(FindClash(roof, raisedSkin, ClashSearch::kQuick, meetings),
+            FindClash(roof, raisedSkin, ClashSearch::kQuick));
+}
+
 // The shaft of a pipe of radius 3 along z, above where it comes out of one of radius 5 along x, and
 // a flat plate that the shaft's marched rim touches at the top of the saddle, where both have a
 // vertex. The rim touches the plate there, and two of the plate's edges touch the shaft: three

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -52,6 +53,33 @@ std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b);
 // parts show can be found before any slow part is begun.
 enum class ClashSearch { kQuick, kSlow };
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part);
+
+// Where the edges of faces meet the surfaces of others, kept over a search of many pairs: an edge
+// between two faces is set against a third face's surface from each of them, and the second time
+// it is given what the first found. Each is kept with the edge's arc and tolerance and the face's
+// surface, and is given again only while they are the same.
+class EdgeMeetings {
+ public:
+  EdgeMeetings();
+  ~EdgeMeetings();
+  EdgeMeetings(const EdgeMeetings&) = delete;
+  EdgeMeetings& operator=(const EdgeMeetings&) = delete;
+
+  // How often an edge and a surface have been intersected, and how often that was spared.
+  int Intersected() const { return intersected_; }
+  int Spared() const { return spared_; }
+
+ private:
+  friend struct EdgeMeetingsAccess;
+  struct Kept;
+  std::map<std::pair<int, int>, Kept> kept_;  // By edge and face.
+  int intersected_ = 0;
+  int spared_ = 0;
+};
+
+// As above, with what `meetings` kept of the pairs before.
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
+                              EdgeMeetings& meetings);
 
 // Whether they are the same set of points.
 bool AreCoincident(const TrimmedFace& a, const TrimmedFace& b, double tolerance);
