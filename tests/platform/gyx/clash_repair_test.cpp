@@ -167,6 +167,22 @@ TEST_P(ClashRepairTest, LeavesNoFoldWhereAChamferCornerSlidesPastTheStripToTheNe
   }
 }
 
+// Two pads stand 5 apart across a step in the top, and the wall of one is moved across the gap
+// onto the other's, which it covers only in part. Where the walls meet they go, and the rest of
+// the other pad's wall, beyond the end of the moved one, stays as it faced: the cells leave it to
+// the moved face, but it is no piece of that face turned over.
+TEST_P(ClashRepairTest, AWallMovedExactlyOntoPartOfAnotherLeavesTheRestOfThatWall) {
+  const SLB_tag stepped = CutPocket(MakeBlock(100, 60, 40), {-1, 30, 35}, {101, 61, 41});
+  Use(AddPad(AddPad(stepped, {20, 10, 35}, {50, 40, 60}), {55, 25, 35}, {80, 55, 55}));
+  const SLB_tag moved = Face({50, 20, 50});
+  const GYX_error error = Change({{moved, Move({5, 0, 0})}});
+  ASSERT_EQ(error, GYX_ERROR_none_c);
+  EXPECT_EQ(Face({55, 20, 50}), moved);
+  EXPECT_NE(Face({55, 50, 45}), moved);
+  // The step's piece between the pads is gone with the gap.
+  EXPECT_TRUE(Gives(error, 19, 225000 + 19500 + 14375 + 3250));
+}
+
 INSTANTIATE_STRAIGHT_AND_SKEW(ClashRepairTest);
 
 }  // namespace

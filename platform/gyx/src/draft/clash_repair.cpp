@@ -16,6 +16,9 @@ namespace {
 // Where faces meet at a shallow angle, the cells may leave slivers of them that are turned: what is
 // no wider than this many linear tolerances is taken for that, and not for a turned piece.
 constexpr double kSliverWidth = 100;
+// The least cosine between the normals of a piece and of the removed face that it lies in, for the
+// piece to face as that face did. Both lie on one surface, so they agree or are opposed.
+constexpr double kSameFacing = 0.5;
 
 void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystanders) {
   for (const Brep::Face& face : solid.faces) {
@@ -38,6 +41,27 @@ double WidthOf(const TrimmedFace& face) {
   return boundary > 0 ? 2 * face.Area().amount / boundary : 0;
 }
 
+// Whether the piece lies within a face that the change took out where it stood, and faces as that
+// face did. Where a moved wall comes exactly onto a wall that it covers only in part, the two are
+// made one face, and the part of the other beyond the moved one is then a piece of the moved face
+// that faces against it; yet it is the other wall still, with the material behind it that was
+// there before the change. Each corner and the middle of each trim of the piece, and a point
+// inside it, must lie in the removed face.
+bool IsLeftOfARemovedFace(const TrimmedFace& piece, std::span<const TrimmedFace> removed) {
+  const std::optional<SurfaceFoot> inside = piece.InteriorPoint();
+  if (!inside) return false;
+  std::vector<Vec3> points{inside->position};
+  for (const TrimLoop& loop : piece.Loops()) {
+    for (const Trim& trim : loop.trims) {
+      points.insert(points.end(), {trim.Start(), trim.arc.At(0.5)});
+    }
+  }
+  return std::ranges::any_of(removed, [&](const TrimmedFace& face) {
+    return Dot(face.Normal(inside->position), piece.Normal(inside->position)) > kSameFacing &&
+           std::ranges::all_of(points, [&](const Vec3& point) { return bool(face.Locate(point)); });
+  });
+}
+
 // Whether a piece of a placed face, other than a sliver, faces against it. The cells keep what lies
 // behind more faces than in front of them, so where the loops of a face that was placed cross or
 // turn, a part of it may bound material on the side where the change put none: a lump that the
@@ -45,7 +69,7 @@ double WidthOf(const TrimmedFace& face) {
 // face may turn over, as the walls of a boss pushed down into a pocket do, but the face that was
 // placed keeps its side.
 bool TurnsAPlacedFace(const Brep& solid, std::span<const TrimmedFace> faces,
-                      const std::set<Tag>& placed) {
+                      const std::set<Tag>& placed, std::span<const TrimmedFace> removed) {
   std::map<int, bool> senses;
   for (const TrimmedFace& face : faces) {
     if (placed.contains(face.Id())) senses.emplace(face.Id(), face.Sense());
@@ -56,16 +80,19 @@ bool TurnsAPlacedFace(const Brep& solid, std::span<const TrimmedFace> faces,
       const auto sense = senses.find(id);
       return sense != senses.end() && sense->second != piece.sense;
     });
-    if (isTurned && WidthOf(solid.Shape(i)) > kSliverWidth * kLinearTolerance) return true;
+    if (isTurned && WidthOf(solid.Shape(i)) > kSliverWidth * kLinearTolerance &&
+        !IsLeftOfARemovedFace(solid.Shape(i), removed)) {
+      return true;
+    }
   }
   return false;
 }
 
 void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOptions& options,
-            const std::set<Tag>& placed) {
+            const std::set<Tag>& placed, std::span<const TrimmedFace> removed) {
   const std::vector<TrimmedFace> faces = bystanders.Rest(body);
   std::optional<Brep> solid = KeepPositiveCells(faces, options);
-  Require(solid && !TurnsAPlacedFace(*solid, faces, placed) && bystanders.PutBack(*solid),
+  Require(solid && !TurnsAPlacedFace(*solid, faces, placed, removed) && bystanders.PutBack(*solid),
           GYX_ERROR_face_clash_c);
   Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
   Write(editor, body, *solid, bystanders);
@@ -73,14 +100,15 @@ void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOp
 
 }  // namespace
 
-void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed) {
+void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed,
+                   std::span<const TrimmedFace> removed) {
   Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, GYX_ERROR_face_clash_c);
   const CellOptions options{.mergeFaces = mergeFaces};
   const Bystanders bystanders(body);
   std::vector<Attempt> attempts{
-      [&](Editor& nested) { Repair(nested, body, bystanders, options, placed); }};
+      [&](Editor& nested) { Repair(nested, body, bystanders, options, placed, removed); }};
   if (!bystanders.IsEmpty()) {
-    attempts.push_back([&](Editor& nested) { Repair(nested, body, {}, options, placed); });
+    attempts.push_back([&](Editor& nested) { Repair(nested, body, {}, options, placed, removed); });
   }
   FirstThatWorks(attempts);
   DeleteLapsedItems(editor, body);

@@ -7,8 +7,10 @@
 // overhangs, and lumps that meet are united.
 
 #include <set>
+#include <span>
 
 #include "call.h"
+#include "corvane/geom/trimmed_face.h"
 
 namespace gyx {
 
@@ -17,7 +19,11 @@ namespace gyx {
 // GYX_ERROR_body_negated_c when the faces enclose nothing, and otherwise, as for any sheet, with
 // GYX_ERROR_face_clash_c. `placed` are faces to which a change gave their surface and sense: it
 // fails too when a piece of one of them would face the other way, for then the material that the
-// change took away on one side of the face is kept there, or the reverse.
-void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed = {});
+// change took away on one side of the face is kept there, or the reverse. `removed` are faces, as
+// they stood before the change, that it took out without moving them: a piece that lies within one
+// of them and faces as it did is what is left of that face, whatever it is named after, and not a
+// placed face turned.
+void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed = {},
+                   std::span<const TrimmedFace> removed = {});
 
 }  // namespace gyx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/geom/body_shape.h"
 #include "corvane/geom/work.h"
 #include "draft/clash_repair.h"
 #include "draft/commit.h"
@@ -44,6 +45,17 @@ std::set<Tag> PlacedFaces(const Draft& draft) {
   return placed;
 }
 
+// The faces of the model, as they stand, that the change takes out without moving them.
+std::vector<TrimmedFace> RemovedFaces(const Draft& draft) {
+  std::vector<TrimmedFace> removed;
+  for (Id face : draft.ChangedFaces()) {
+    if (IsInModel(face) && draft.Face(face).lineage.dead && !HasMoved(draft, face)) {
+      removed.push_back(ShapeOfFace(face));
+    }
+  }
+  return removed;
+}
+
 // Runs `work` within the bound of a conclusion. What a search answered once the bound was spent
 // is not to be trusted, so the change is then given up at its bound, whatever the answer.
 template <typename Work>
@@ -82,9 +94,11 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
   const bool countsPieces = !policy.allowDisjoint && (repairs || draft.ShellsChanged());
   const std::size_t pieces = countsPieces ? ConnectedPieces(body).size() : 0;
   const std::set<Tag> placed = repairs ? PlacedFaces(draft) : std::set<Tag>{};
+  const std::vector<TrimmedFace> removed =
+      repairs ? RemovedFaces(draft) : std::vector<TrimmedFace>{};
   std::map<Id, Tag> made = Commit(draft, editor);
   WithinBound([&] {
-    if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed);
+    if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed, removed);
     Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
     Require(!countsPieces || ConnectedPieces(body).size() <= pieces, GYX_ERROR_geometry_failed_c);
     if (!repairs && verdict.shellsInDoubt && !policy.allowNegated &&
