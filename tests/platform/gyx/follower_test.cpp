@@ -602,6 +602,7 @@ struct RoundBesideARing {
   static constexpr double kLayer = 1 * mm, kShort = 24e-6, kCornerTolerance = 3.14e-5;
 
   SLB_tag body = SLB_null_tag, shelf = SLB_null_tag, facet = SLB_null_tag, corner = SLB_null_tag;
+  SLB_tag round = SLB_null_tag;
   double facetLength = 0;
 
   RoundBesideARing() {
@@ -633,6 +634,10 @@ struct RoundBesideARing {
     shelf = FaceAt(body,
                    corvane::ToRecord(Lerp(facetEnd, roundStart, 0.5) + Vec3{0, 0.1 * mm, kLayer}));
     facet = FaceAt(body, corvane::ToRecord(Lerp(foot, facetEnd, 0.5) + 0.5 * level));
+    round =
+        FaceAt(body, corvane::ToRecord(roundCentre +
+                                       kRound * Vec3{std::cos(start / 2), std::sin(start / 2), 0} +
+                                       1.5 * level));
     corner = VertexAt(body, corvane::ToRecord(foot + level));
     const SLB_tag other = VertexAt(body, corvane::ToRecord(crossing + level));
     const SLB_tag edge = EdgeAt(body, corvane::ToRecord(Lerp(crossing, foot, 0.5) + level));
@@ -686,6 +691,44 @@ TEST_F(FollowerTest, DrawsTheEdgeWhereARoundLeavesARingOverToTheirLooseCorner) {
       for (const SLB_tag edge : corvane::EdgesOf(vertex))
         EXPECT_LE(corvane::GetEdge(edge).tolerance, 5e-6);
     }
+    const auto corners = corvane::VerticesOf(part.shelf);
+    EXPECT_EQ(std::ranges::count_if(
+                  corners, [](SLB_tag vertex) { return corvane::FacesOf(vertex).size() == 4; }),
+              test.staysOne ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Turned about the ring's axis, the round slides along the ring, still crossing it at 1 mrad.
+// Turned on past the corner, it leaves the ring 0.1 mm beyond it and passes the corner 2 µm inside
+// the ring, within the file's tolerance of the corner: split there, the shelf's new edge along the
+// ring would run back beside its edge along the round, and the round would cross the facet a few µm
+// from the corner, round a sliver of the lower layer's top that a repair cuts off as a face. The
+// corner stays one, as where the faces that cross stay and the corner moves. Turned the other way,
+// the round leaves the ring 0.1 mm short of the corner, the shelf gains a strip along the ring for
+// real, and the corner is split.
+TEST_F(FollowerTest, KeepsTheLooseCornerOnceARoundSlidesAlongTheRingPastIt) {
+  constexpr double mm = 1e-3, kSlide = 0.1 * mm;
+  struct Case {
+    double turn;
+    bool staysOne;
+  };
+  for (const Case& test :
+       {Case{kSlide / RoundBesideARing::kRing, true}, {-kSlide / RoundBesideARing::kRing, false}}) {
+    SCOPED_TRACE(test.turn);
+    const RoundBesideARing part;
+    ASSERT_NE(part.round, SLB_null_tag);
+    const size_t faces = corvane::FacesOf(part.body).size();
+    const GYX_FACE_change_s turn =
+        Transformed(corvane::Transform::Rotation({}, corvane::kZAxis, test.turn));
+    ASSERT_EQ(ChangeEach({{part.round, turn}}), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidSolid(part.body, BodyVolume(part.body)));
+    EXPECT_EQ(corvane::FacesOf(part.body).size(), faces);
+    for (const SLB_tag vertex : corvane::VerticesOf(part.shelf))
+      EXPECT_LE(corvane::GetVertex(vertex).tolerance, RoundBesideARing::kCornerTolerance);
     const auto corners = corvane::VerticesOf(part.shelf);
     EXPECT_EQ(std::ranges::count_if(
                   corners, [](SLB_tag vertex) { return corvane::FacesOf(vertex).size() == 4; }),

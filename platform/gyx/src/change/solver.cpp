@@ -13,8 +13,9 @@ namespace {
 
 // A point that would move by less than this stays, so that it is not written.
 constexpr double kUnmoved = 1e-3 * kLinearTolerance;
-// Faces that stay and meet at less than this angle were drawn tangent: the line where they cross,
-// or touch, is known only as well as the file rounded them.
+// Faces that meet at less than this angle, where they stay or where the change puts them, were
+// drawn tangent: where the line on which they cross, or touch, runs by a corner is known only as
+// well as the file rounded that corner.
 constexpr double kTangentCrossingAngle = 1e-2;
 // A vertex of more than three faces that a file wrote at least this loose may be held off such a
 // line.
@@ -416,11 +417,9 @@ std::optional<Vec3> Solver::NearerItsFaces(Id id, const PointConditions& conditi
 }
 
 bool Solver::IsTangentCrossing(const DraftEdge& edge, const Vec3& point) const {
-  if (edge.fit != Fit::kExact || edge.tolerance > 0 || edge.IsLaminar() ||
-      PlacementOf(edge.Left()) || PlacementOf(edge.Right()))
-    return false;
-  return AreParallel(NormalOf(draft_.Face(edge.Left()).shape, point),
-                     NormalOf(draft_.Face(edge.Right()).shape, point), kTangentCrossingAngle);
+  if (edge.fit != Fit::kExact || edge.tolerance > 0 || edge.IsLaminar()) return false;
+  return AreParallel(NormalOf(ShapeOf(edge.Left()), point), NormalOf(ShapeOf(edge.Right()), point),
+                     kTangentCrossingAngle);
 }
 
 std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& conditions,

@@ -196,16 +196,17 @@ class Solver {
   // faces and its other guides meet. None where they do not hold it, or hold it little nearer.
   std::optional<Vec3> NearerItsFaces(Id id, const PointConditions& conditions,
                                      const Vec3& position);
-  // A vertex of more than three faces, two of which stay and meet there at a small angle, as a
-  // file draws a round tangent to the face that it leaves: the line where those two cross binds
-  // the vertex no closer than the others hold it. Where the faces and the other curves hold it
+  // A vertex of more than three faces, two of which meet there at a small angle, as a file draws a
+  // round tangent to the face that it leaves, and go on doing so where the change puts them, as
+  // where the round slides along that face: the line where those two cross binds the vertex no
+  // closer than the others hold it. Where the faces and the other curves hold it
   // within the tolerance that the file gave it, it goes there, `conditions` lose that line, and
   // the edge along it is drawn over to the vertex. None where they do not, or hold it little
   // nearer than `position` is held.
   std::optional<Vec3> HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
                                                   const std::optional<Vec3>& position);
-  // Whether the edge runs where two faces that stay meet at `point` at a small angle or touch, as
-  // faces that a file drew tangent to each other do once it has rounded them.
+  // Whether the edge runs where its two faces, as the change puts them, meet at `point` at a small
+  // angle or touch, as faces that a file drew tangent to each other do once it has rounded them.
   bool IsTangentCrossing(const DraftEdge& edge, const Vec3& point) const;
 
   // ---- Edges ----
