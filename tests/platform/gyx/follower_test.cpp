@@ -596,7 +596,8 @@ namespace {
 // flat facet, steeper than the round, so that the upper layer overhangs it: the shelf, facing down.
 // The shelf's short edge along the ring is then taken out, its two corners made one where the
 // shelf, the ring and the facet meet, held by a tolerance of 31 µm that reaches the line where the
-// ring and the round cross, as a file may write a corner of four faces.
+// ring and the round cross, as a file may write a corner of four faces. The facet may leave the
+// ring nearer X, with a tighter corner.
 struct RoundBesideARing {
   static constexpr double mm = 1e-3, kRing = 8 * mm, kRound = 1.2 * mm, kCrossing = 1e-3;
   static constexpr double kLayer = 1 * mm, kShort = 24e-6, kCornerTolerance = 3.14e-5;
@@ -605,11 +606,11 @@ struct RoundBesideARing {
   SLB_tag round = SLB_null_tag;
   double facetLength = 0;
 
-  RoundBesideARing() {
+  explicit RoundBesideARing(double shortOfX = kShort, double cornerTolerance = kCornerTolerance) {
     using corvane::Vec3;
     const Vec3 crossing{kRing, 0, 0}, across{std::cos(kCrossing), std::sin(kCrossing), 0};
     const Vec3 roundCentre = crossing - kRound * across;
-    const double start = -std::numbers::pi / 3, past = kShort / kRing, end = std::numbers::pi / 6;
+    const double start = -std::numbers::pi / 3, past = shortOfX / kRing, end = std::numbers::pi / 6;
     const Vec3 roundStart = roundCentre + kRound * Vec3{std::cos(start), std::sin(start), 0};
     const Vec3 foot{kRing * std::cos(past), kRing * std::sin(past), 0};
     const Vec3 facetEnd = foot + (roundStart.y - foot.y) / 0.8 * Vec3{0.6, 0.8, 0};
@@ -650,7 +651,7 @@ struct RoundBesideARing {
       editor.SetLoop(loop, plan);
     }
     editor.Delete(edge);
-    editor.SetTolerance(corner, kCornerTolerance);
+    editor.SetTolerance(corner, cornerTolerance);
     editor.Commit();
   }
 };
@@ -705,30 +706,40 @@ namespace {
 // Turned about the ring's axis, the round slides along the ring, still crossing it at 1 mrad.
 // Turned on past the corner, it leaves the ring 0.1 mm beyond it and passes the corner 2 µm inside
 // the ring, within the file's tolerance of the corner: split there, the shelf's new edge along the
-// ring would run back beside its edge along the round, and the round would cross the facet a few µm
-// from the corner, round a sliver of the lower layer's top that a repair cuts off as a face. The
-// corner stays one, as where the faces that cross stay and the corner moves. Turned the other way,
-// the round leaves the ring 0.1 mm short of the corner, the shelf gains a strip along the ring for
-// real, and the corner is split.
+// ring would run back beside its edge along the round, and the round would cross the facet a few
+// µm from the corner, round a sliver of the lower layer's top that a repair cuts off as a face. The
+// corner stays one, as where the faces that cross stay and the corner moves. So it does where the
+// file wrote the corner within 5 µm, 4 µm from X, and the round passes it 3.2 µm inside the ring:
+// the edge drawn over to it is then as loose as the corner, and the corner holds the faces within
+// twice their gap, as a corner held within its tolerance does. Turned the other way, the round
+// leaves the ring 0.1 mm short of the corner, the shelf gains a strip along the ring for real, and
+// the corner is split.
 TEST_F(FollowerTest, KeepsTheLooseCornerOnceARoundSlidesAlongTheRingPastIt) {
-  constexpr double mm = 1e-3, kSlide = 0.1 * mm;
+  constexpr double mm = 1e-3;
   struct Case {
-    double turn;
-    bool staysOne;
+    double slide;
+    double shortOfX = RoundBesideARing::kShort;
+    double cornerTolerance = RoundBesideARing::kCornerTolerance;
+    bool staysOne = true;
   };
   for (const Case& test :
-       {Case{kSlide / RoundBesideARing::kRing, true}, {-kSlide / RoundBesideARing::kRing, false}}) {
-    SCOPED_TRACE(test.turn);
-    const RoundBesideARing part;
+       {Case{0.1 * mm},
+        {0.1 * mm, 4e-6, 5e-6},
+        {-0.1 * mm, RoundBesideARing::kShort, RoundBesideARing::kCornerTolerance, false}}) {
+    SCOPED_TRACE(test.slide);
+    const RoundBesideARing part(test.shortOfX, test.cornerTolerance);
     ASSERT_NE(part.round, SLB_null_tag);
     const size_t faces = corvane::FacesOf(part.body).size();
-    const GYX_FACE_change_s turn =
-        Transformed(corvane::Transform::Rotation({}, corvane::kZAxis, test.turn));
+    const GYX_FACE_change_s turn = Transformed(
+        corvane::Transform::Rotation({}, corvane::kZAxis, test.slide / RoundBesideARing::kRing));
     ASSERT_EQ(ChangeEach({{part.round, turn}}), GYX_ERROR_none_c);
     EXPECT_TRUE(IsValidSolid(part.body, BodyVolume(part.body)));
     EXPECT_EQ(corvane::FacesOf(part.body).size(), faces);
-    for (const SLB_tag vertex : corvane::VerticesOf(part.shelf))
-      EXPECT_LE(corvane::GetVertex(vertex).tolerance, RoundBesideARing::kCornerTolerance);
+    for (const SLB_tag vertex : corvane::VerticesOf(part.shelf)) {
+      EXPECT_LE(corvane::GetVertex(vertex).tolerance, 2 * test.cornerTolerance);
+      for (const SLB_tag edge : corvane::EdgesOf(vertex))
+        EXPECT_LE(corvane::GetEdge(edge).tolerance, test.cornerTolerance);
+    }
     const auto corners = corvane::VerticesOf(part.shelf);
     EXPECT_EQ(std::ranges::count_if(
                   corners, [](SLB_tag vertex) { return corvane::FacesOf(vertex).size() == 4; }),

@@ -312,7 +312,8 @@ std::optional<Solver::FoundEdge> Solver::DrawnOverToHeldVertex(Id id, const Guid
   const auto along = [&](double fraction) { return arc.At(guide.sense ? fraction : 1 - fraction); };
   const std::optional<Arc> pulled = PulledOver(edge, along, room);
   if (!pulled) return std::nullopt;
-  // The curve keeps as close to its faces as the pull leaves it, with room between the samples.
+  // The curve keeps as close to its faces as the pull leaves it, with room between the samples, but
+  // no looser than the corner that it is drawn over to: the curve must then lie within that.
   constexpr int kSamples = 64;
   constexpr double kMargin = 2;
   double off = 0;
@@ -321,8 +322,8 @@ std::optional<Solver::FoundEdge> Solver::DrawnOverToHeldVertex(Id id, const Guid
     for (Id face : {edge.Left(), edge.Right()})
       off = std::max(off, std::abs(ShapeOf(face).surface.SignedDistance(point)));
   }
-  const double tolerance = std::max(kLinearTolerance, kMargin * off);
-  if (tolerance > room) return std::nullopt;
+  const double tolerance = std::min(room, std::max(kLinearTolerance, kMargin * off));
+  if (off >= tolerance) return std::nullopt;
   for (Id face : {edge.Left(), edge.Right()}) {
     if (!LiesOn(pulled->curve, pulled->range, ShapeOf(face).surface, tolerance))
       return std::nullopt;
