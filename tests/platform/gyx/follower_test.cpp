@@ -597,7 +597,7 @@ namespace {
 // The shelf's short edge along the ring is then taken out, its two corners made one where the
 // shelf, the ring and the facet meet, held by a tolerance of 31 µm that reaches the line where the
 // ring and the round cross, as a file may write a corner of four faces. The facet may leave the
-// ring nearer X, with a tighter corner.
+// ring nearer X, with a tighter corner, and the round may be wider.
 struct RoundBesideARing {
   static constexpr double mm = 1e-3, kRing = 8 * mm, kRound = 1.2 * mm, kCrossing = 1e-3;
   static constexpr double kLayer = 1 * mm, kShort = 24e-6, kCornerTolerance = 3.14e-5;
@@ -606,12 +606,13 @@ struct RoundBesideARing {
   SLB_tag round = SLB_null_tag;
   double facetLength = 0;
 
-  explicit RoundBesideARing(double shortOfX = kShort, double cornerTolerance = kCornerTolerance) {
+  explicit RoundBesideARing(double shortOfX = kShort, double cornerTolerance = kCornerTolerance,
+                            double roundRadius = kRound) {
     using corvane::Vec3;
     const Vec3 crossing{kRing, 0, 0}, across{std::cos(kCrossing), std::sin(kCrossing), 0};
-    const Vec3 roundCentre = crossing - kRound * across;
+    const Vec3 roundCentre = crossing - roundRadius * across;
     const double start = -std::numbers::pi / 3, past = shortOfX / kRing, end = std::numbers::pi / 6;
-    const Vec3 roundStart = roundCentre + kRound * Vec3{std::cos(start), std::sin(start), 0};
+    const Vec3 roundStart = roundCentre + roundRadius * Vec3{std::cos(start), std::sin(start), 0};
     const Vec3 foot{kRing * std::cos(past), kRing * std::sin(past), 0};
     const Vec3 facetEnd = foot + (roundStart.y - foot.y) / 0.8 * Vec3{0.6, 0.8, 0};
     const Vec3 ringEnd{kRing * std::cos(end), kRing * std::sin(end), 0};
@@ -635,10 +636,10 @@ struct RoundBesideARing {
     shelf = FaceAt(body,
                    corvane::ToRecord(Lerp(facetEnd, roundStart, 0.5) + Vec3{0, 0.1 * mm, kLayer}));
     facet = FaceAt(body, corvane::ToRecord(Lerp(foot, facetEnd, 0.5) + 0.5 * level));
-    round =
-        FaceAt(body, corvane::ToRecord(roundCentre +
-                                       kRound * Vec3{std::cos(start / 2), std::sin(start / 2), 0} +
-                                       1.5 * level));
+    round = FaceAt(
+        body, corvane::ToRecord(roundCentre +
+                                roundRadius * Vec3{std::cos(start / 2), std::sin(start / 2), 0} +
+                                1.5 * level));
     corner = VertexAt(body, corvane::ToRecord(foot + level));
     const SLB_tag other = VertexAt(body, corvane::ToRecord(crossing + level));
     const SLB_tag edge = EdgeAt(body, corvane::ToRecord(Lerp(crossing, foot, 0.5) + level));
@@ -696,6 +697,45 @@ TEST_F(FollowerTest, DrawsTheEdgeWhereARoundLeavesARingOverToTheirLooseCorner) {
     EXPECT_EQ(std::ranges::count_if(
                   corners, [](SLB_tag vertex) { return corvane::FacesOf(vertex).size() == 4; }),
               test.staysOne ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Played in steps, as a follow is wherever something else vanishes on the way, the drag out of the
+// facet leaves the corner held off the line at the first stop, with the edge along the line drawn
+// over to it and so a little loose. Beside a round of 3 mm, that edge still runs almost smoothly
+// between the ring and the round, and at the next stops it still runs where they meet at its
+// other end: the corner goes on being held off their line, rather than crowding there and being
+// split round a sliver, and the edge is drawn over to it again, on a curve of its own.
+TEST_F(FollowerTest, HoldsTheLooseCornerOffTheLineAtEveryStopOfAFollow) {
+  constexpr double mm = 1e-3;
+  for (const double offset : {0.08 * mm, 0.1 * mm}) {
+    for (const int steps : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << offset << " in " << steps << " steps");
+      const RoundBesideARing part(RoundBesideARing::kShort, RoundBesideARing::kCornerTolerance,
+                                  3 * mm);
+      const GYX_FACE_change_s change = Offset(offset);
+      gyx::SurfacePlan plan;
+      plan.Add(part.facet, change);
+      plan.At({&part.facet, 1}, 1);
+      Draft draft(part.body);
+      gyx::InsertStepFaces(draft, {&part.facet, 1}, plan);
+      const gyx::Path path = [&](double time) { return plan.At({&part.facet, 1}, time); };
+      ASSERT_NO_THROW(gyx::Follow(draft, path, {.steps = steps}));
+      EXPECT_TRUE(gyx::Check(draft).IsSound());
+      ASSERT_FALSE(draft.Vertex(part.corner).lineage.dead);
+      EXPECT_EQ(draft.FacesAt(part.corner).size(), 4u);
+      const gyx::DraftVertex& corner = draft.Vertex(part.corner);
+      for (const gyx::Id id : corner.edges) {
+        const gyx::DraftEdge& edge = draft.Edge(id);
+        EXPECT_LE(edge.arc.Project(corner.position).distance,
+                  std::max(edge.tolerance, corner.tolerance))
+            << "edge " << id;
+      }
+    }
   }
 }
 

@@ -416,10 +416,19 @@ std::optional<Vec3> Solver::NearerItsFaces(Id id, const PointConditions& conditi
   return offFaces(*nearer) < offFaces(position) / 2 ? nearer : std::nullopt;
 }
 
-bool Solver::IsTangentCrossing(const DraftEdge& edge, const Vec3& point) const {
-  if (edge.fit != Fit::kExact || edge.tolerance > 0 || edge.IsLaminar()) return false;
-  return AreParallel(NormalOf(ShapeOf(edge.Left()), point), NormalOf(ShapeOf(edge.Right()), point),
-                     kTangentCrossingAngle);
+bool Solver::IsTangentCrossing(const DraftEdge& edge, const Curve& guide, Id at,
+                               double room) const {
+  if (edge.fit != Fit::kExact || edge.IsLaminar() || edge.tolerance > room) return false;
+  const auto meetsTangent = [&](const Vec3& near) {
+    const Vec3 point = guide.Project(near).position;
+    return AreParallel(NormalOf(ShapeOf(edge.Left()), point),
+                       NormalOf(ShapeOf(edge.Right()), point), kTangentCrossingAngle);
+  };
+  if (edge.tolerance == 0) return meetsTangent(draft_.Vertex(at).position);
+  // Drawn over to the vertex at an earlier stop of the change, the edge leaves their line beside
+  // it, where the faces have parted a little, and is back on it at its other end.
+  const Id other = edge.start == at ? edge.end : edge.start;
+  return other != kNone && other != at && meetsTangent(draft_.Vertex(other).position);
 }
 
 std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
@@ -434,8 +443,7 @@ std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& 
   Ids crossings;
   for (Id edgeId : vertex.edges) {
     const Curve& curve = GuideOf(edgeId).curve;
-    if (!curve || !IsTangentCrossing(draft_.Edge(edgeId), curve.Project(vertex.position).position))
-      continue;
+    if (!curve || !IsTangentCrossing(draft_.Edge(edgeId), curve, id, room)) continue;
     if (std::erase(faithful.curves, curve) > 0) crossings.push_back(edgeId);
   }
   if (crossings.empty()) return std::nullopt;

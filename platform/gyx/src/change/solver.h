@@ -205,9 +205,11 @@ class Solver {
   // nearer than `position` is held.
   std::optional<Vec3> HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
                                                   const std::optional<Vec3>& position);
-  // Whether the edge runs where its two faces, as the change puts them, meet at `point` at a small
-  // angle or touch, as faces that a file drew tangent to each other do once it has rounded them.
-  bool IsTangentCrossing(const DraftEdge& edge, const Vec3& point) const;
+  // Whether the edge, on `guide`, runs where its two faces, as the change puts them, meet at a
+  // small angle or touch beside the vertex `at`, as faces that a file drew tangent to each other do
+  // once it has rounded them. A loose edge, as one drawn over to `at` before, is asked at its other
+  // end; one looser than `room` does not.
+  bool IsTangentCrossing(const DraftEdge& edge, const Curve& guide, Id at, double room) const;
 
   // ---- Edges ----
   void SolveEdge(Id id);

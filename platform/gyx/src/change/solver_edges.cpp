@@ -88,10 +88,11 @@ std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
   }
   if (const Guide& guide = GuideOf(id); guide.curve) {
     std::optional<FoundEdge> found = FitOn(edge, guide.curve, guide.sense);
-    if (!found) found = DrawnOverToHeldVertex(id, guide);
     if (found && guide.within && IsWithin(found->arc.range, guide.within.Range())) {
       found->arc.curve = guide.within;
     }
+    // Drawn over, the edge runs on a curve of its own, which the guide's carried-on curve is not.
+    if (!found) found = DrawnOverToHeldVertex(id, guide);
     return found;
   }
   if (edge.IsLaminar()) return std::nullopt;
