@@ -313,6 +313,49 @@ TEST_F(FollowerTest, ClosesInOnACrowdingCornerOnlyAsNearAsItIsSplit) {
   EXPECT_LE(work.solves, 30);
 }
 
+// A block with two bores of radius 5 mm whose axes lie 7.8 mm apart, each countersunk 1 mm deep:
+// where the line along which the bores cross meets the bottoms of the countersinks, both bores and
+// both cones meet at one corner. One bore is carried straight across to where a small turn about
+// that line would take it, so that it passes through the corner again at the end but lies up to
+// 0.42 um off it on the way, and the corner is split on the way. Meanwhile a side is moved in past
+// a chamfer of 0.098 mm on one of its edges, whose ends shrink away just before the end. The
+// edge between the split corners shrinks back to nothing only at the end. Closing in on that gave
+// no moment, and taking it out short of the end split the corner again at each stop, nearer and
+// nearer: some 150 solves, and on a part the follow's bound of events.
+TEST_F(FollowerTest, ClosesInPastAnEdgeThatShrinksAwayOnlyAtTheEnd) {
+  constexpr double mm = 1e-3, kRadius = 5 * mm, kHalfApart = 3.9 * mm, kTop = 10 * mm;
+  SLB_tag body = MakeBlock(30 * mm, 20 * mm, kTop, {-15 * mm, -10 * mm, 0});
+  body = ChamferEdgesAt(body, {{15 * mm, -10 * mm, kTop / 2}}, 0.098 * mm);
+  for (const double x : {-kHalfApart, kHalfApart}) {
+    body = SubtractBody(body, MakeCylinder(kRadius, 2 * kTop, {x, 0, -kTop / 2}));
+    body = SubtractBody(body, MakeCone(kRadius, kRadius + 1.5 * mm, 1.5 * mm, {x, 0, kTop - mm}));
+  }
+  const double crossing = std::sqrt(kRadius * kRadius - kHalfApart * kHalfApart);
+  const corvane::Vec3 corner{0, crossing, kTop - mm};
+  ASSERT_EQ(corvane::FacesOf(VertexAt(body, corvane::ToRecord(corner))).size(), 4u);
+
+  const std::vector<SLB_tag> faces{FaceAt(body, {-kHalfApart - kRadius, 0, kTop / 2}),
+                                   FaceAt(body, {15 * mm, 0, kTop / 2})};
+  const corvane::Vec3 axis{-kHalfApart, 0, 0};
+  const corvane::Transform turn = corvane::Transform::Rotation(corner, {0, 0, 1}, -0.026);
+  const GYX_FACE_change_s across =
+      Transformed(corvane::Transform::Translation(turn.Point(axis) - axis));
+  const GYX_FACE_change_s in = Offset(-0.1 * mm);
+  gyx::SurfacePlan plan;
+  plan.Add(faces[0], across);
+  plan.Add(faces[1], in);
+  plan.At(faces, 1);
+  Draft draft(body);
+  gyx::FollowWork work;
+  gyx::Follow(draft, [&](double time) { return plan.At(faces, time); }, {.work = &work});
+  EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
+  const gyx::Id kept = VertexAt(body, corvane::ToRecord(corner));
+  ASSERT_FALSE(draft.Vertex(kept).lineage.dead);
+  EXPECT_EQ(draft.FacesAt(kept).size(), 4u);
+  EXPECT_LT(corvane::Distance(draft.Vertex(kept).position, corner), 1e-8);
+  EXPECT_LE(work.solves, 20);
+}
+
 // The rounded quarter of a bar, its round written as the rational spline of the quarter turn, as
 // the face change's first extending try carries it on straight past its borders. Moved out, the
 // cut x = 0 takes the corner of the cut, the side and the round along the side's circle, off which

@@ -509,8 +509,12 @@ class Follower {
       }
       // Lengths are linear in the time for most changes, and bisection is there for the others.
       double fraction = 1;
+      const bool othersVanish =
+          std::ranges::any_of(beyond.solution.measures, [&](const Measure& measure) {
+            return measure.HasVanished() && !ClosesUpAtTheEnd(beyond, measure);
+          });
       for (const Measure& measure : beyond.solution.measures) {
-        if (!measure.HasVanished()) continue;
+        if (!measure.HasVanished() || (othersVanish && ClosesUpAtTheEnd(beyond, measure))) continue;
         const double last = LastLength(measure);
         if (measure.before <= 4 * last) {
           return std::min(kGrazingShare, 40 * last / Greatest(measure));
@@ -813,6 +817,17 @@ class Follower {
     });
     collapsing_ = false;
     return closed;
+  }
+
+  // Whether the edge is gone at the end of the change, its ends held there at one point, rather
+  // than on the way. Four faces that meet at one point where a motion starts and where it ends may
+  // part a little on the way, as where a bore is carried straight across to where a small turn
+  // about a line of the part would take it: the vertex is split on the way, and the edge between
+  // its corners shrinks back to nothing only at the end. Such an edge gives no moment to close in
+  // on while others vanish before the end: taken out short of it, the vertex is split again at
+  // the next stop, nearer and nearer the end, until the follow gives up.
+  static bool ClosesUpAtTheEnd(const Probe& probe, const Measure& measure) {
+    return probe.time == 1 && !measure.isFace && measure.endsMeet && measure.HasVanished();
   }
 
   // Changes the topology and moves on a little with it, or else does neither.

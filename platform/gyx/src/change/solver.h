@@ -71,6 +71,8 @@ struct Measure {
   bool isFace = false;
   double before = 0;
   double after = 0;
+  // An edge whose two ends the faces now hold at one point: it is gone there, not turned round.
+  bool endsMeet = false;
 
   // Parts read from files in millimetres keep edges and sides as narrow as the tolerance, which the
   // solver cannot tell from vanishing ones. Such a one has vanished only once it shortens.

@@ -60,7 +60,11 @@ void Solver::SolveEdge(Id id) {
   std::optional<FoundEdge> found = FindEdge(id);
   if (!found) found = FindEdgeToLooseEnds(id);
   if (!found) return solution_.lostEdges.push_back(id);
-  solution_.measures.push_back({id, false, RoughLength(edge.arc), found->length});
+  solution_.measures.push_back(
+      {.id = id,
+       .before = RoughLength(edge.arc),
+       .after = found->length,
+       .endsMeet = !edge.IsRing() && AreCoincident(PositionOf(edge.start), PositionOf(edge.end))});
 
   Solution::Edge result{id, found->arc, found->sense, edge.tolerance};
   if (guide.tolerance > kLinearTolerance) {
