@@ -805,40 +805,127 @@ FaceOutline Chart::Outline() const {
 
 // ---- Planes, which need no chart ----
 
-// What the line from `hub` sweeps along the arc, positive when anticlockwise about `normal`.
-Moments SweptFrom(const Vec3& hub, const Arc& arc, const Vec3& normal) {
+// What the line from `hub` sweeps along a line or a conic, which has a closed form.
+std::optional<Moments> SweptInClosedForm(const Vec3& hub, const Arc& arc, const Vec3& normal) {
   const auto triangle = [&](const Vec3& a, const Vec3& b) {
     return Determinant(normal, a - hub, b - hub) / 2 * Moments{1, (hub + a + b) / 3};
   };
   const auto& [curve, range] = arc;
   if (curve.As<Line>()) return triangle(arc.At(0), arc.At(1));
-  if (const std::optional<Conic> conic = ConicOf(curve)) {
-    const CurvePoint start = curve.Evaluate(range.low), end = curve.Evaluate(range.high);
-    const Vec3& centre = conic->frame.origin;
-    const double rate = Dot(conic->frame.axis, normal) * conic->along * conic->across / 2;
-    Moments swept =
-        rate * Moments{range.Length(), range.Length() * centre + (start.first - end.first) / 1.5};
-    swept += triangle(start.position, centre);
-    return swept += triangle(centre, end.position);
-  }
-  constexpr int kMaxHalvings = 4;
-  const auto sliver = [&](double t) {
+  const std::optional<Conic> conic = ConicOf(curve);
+  if (!conic) return std::nullopt;
+  const CurvePoint start = curve.Evaluate(range.low), end = curve.Evaluate(range.high);
+  const Vec3& centre = conic->frame.origin;
+  const double rate = Dot(conic->frame.axis, normal) * conic->along * conic->across / 2;
+  Moments swept =
+      rate * Moments{range.Length(), range.Length() * centre + (start.first - end.first) / 1.5};
+  swept += triangle(start.position, centre);
+  return swept += triangle(centre, end.position);
+}
+
+// The rate at which the line from `hub` sweeps along the curve.
+auto SliverFrom(const Vec3& hub, const Curve& curve, const Vec3& normal) {
+  return [&hub, &curve, &normal](double t) {
     const std::vector<Vec3> point = curve.Derivatives(t, 1);
     return Determinant(normal, point[0] - hub, point[1]) / 2 * Moments{1, (hub + 2 * point[0]) / 3};
   };
+}
+
+// What the line from `hub` sweeps along the arc, positive when anticlockwise about `normal`.
+Moments SweptFrom(const Vec3& hub, const Arc& arc, const Vec3& normal) {
+  if (const std::optional<Moments> exact = SweptInClosedForm(hub, arc, normal)) return *exact;
+  constexpr int kMaxHalvings = 4;
   return IntegrateAccurately(
-      sliver, curve.Spans(range), [](const Moments& m) { return m.amount; }, kMaxHalvings);
+      SliverFrom(hub, arc.curve, normal), arc.curve.Spans(arc.range),
+      [](const Moments& m) { return m.amount; }, kMaxHalvings);
+}
+
+// As `SweptFrom`, but each span is measured by the rule over its two halves only, as the first
+// refinement of `SweptFrom` measures it; how far that is from the rule over the whole span is
+// added to `error`, which bounds what the halves still lack many times over.
+double RoughlySweptFrom(const Vec3& hub, const Arc& arc, const Vec3& normal, double& error) {
+  if (const std::optional<Moments> exact = SweptInClosedForm(hub, arc, normal)) {
+    return exact->amount;
+  }
+  const auto sliver = SliverFrom(hub, arc.curve, normal);
+  const std::vector<double> spans = arc.curve.Spans(arc.range);
+  double swept = 0;
+  for (size_t i = 1; i < spans.size(); ++i) {
+    const double from = spans[i - 1], to = spans[i], middle = (from + to) / 2;
+    const double whole = Integrate(sliver, from, to).amount;
+    const double halves =
+        Integrate(sliver, from, middle).amount + Integrate(sliver, middle, to).amount;
+    error += std::abs(halves - whole);
+    swept += halves;
+  }
+  return swept;
+}
+
+// Whether the loop is closed across from one trim's end to where the next one starts, as
+// `AreaOfPlanarLoop` closes it, and the triangle from the hub that closes it.
+bool IsGap(const Vec3& end, const Vec3& next) {
+  constexpr double kSamePoint = 1e-3 * kLinearTolerance;
+  return !AreCoincident(end, next, kSamePoint);
+}
+
+Moments AcrossGap(const Vec3& hub, const Vec3& end, const Vec3& next, const Vec3& normal) {
+  return Determinant(normal, end - hub, next - hub) / 2 * Moments{1, (hub + end + next) / 3};
+}
+
+// The area of a loop, with `sweep(hub, trim)` for each trim's share.
+template <class Sweep>
+double SumOverLoop(const TrimLoop& loop, const Vec3& normal, const Sweep& sweep) {
+  double area = 0;
+  if (loop.trims.empty()) return area;
+  const Vec3 hub = loop.trims[0].Start();
+  for (size_t i = 0; i < loop.trims.size(); ++i) {
+    const Trim& trim = loop.trims[i];
+    area += SignOf(trim.forward) * sweep(hub, trim);
+    const Vec3 end = trim.End(), next = loop.trims[(i + 1) % loop.trims.size()].Start();
+    if (IsGap(end, next)) area += AcrossGap(hub, end, next, normal).amount;
+  }
+  return area;
+}
+
+// How far clear of its error a rough area must be for its sign to be taken.
+constexpr double kClearOfError = 100;
+
+struct SignedArea {
+  double amount = 0;
+  double error = 0;  // 0 where the amount is accurate.
+};
+
+// A plane's loop runs anticlockwise about the normal where it bounds the face from outside. Only
+// the sign of what it encloses is asked for that, and the rough measure tells it wherever it
+// stands far clear of its error: the accurate one is taken only for a loop that encloses all but
+// nothing. On a plane bounded by marched curves, that accuracy was most of the work of telling
+// its loops apart.
+SignedArea SignedAreaOfPlanarLoop(const TrimLoop& loop, const Vec3& normal) {
+  SignedArea area;
+  area.amount = SumOverLoop(loop, normal, [&](const Vec3& hub, const Trim& trim) {
+    return RoughlySweptFrom(hub, trim.arc, normal, area.error);
+  });
+  if (std::abs(area.amount) > kClearOfError * area.error) return area;
+  return {AreaOfPlanarLoop(loop, normal).amount, 0};
 }
 
 FaceOutline PlanarOutline(const Frame& plane, bool sense, const std::vector<TrimLoop>& loops) {
   FaceOutline outline{.box = {Interval::Empty(), Interval::Empty()}};
-  double total = 0;
+  const Vec3 normal = SignOf(sense) * plane.axis;
+  double total = 0, error = 0;
   for (const TrimLoop& loop : loops) {
     FaceOutline::Loop& summary = outline.loops.emplace_back();
     if (loop.trims.empty()) continue;
-    summary.area = AreaOfPlanarLoop(loop, SignOf(sense) * plane.axis).amount;
+    const SignedArea area = SignedAreaOfPlanarLoop(loop, normal);
+    summary.area = area.amount;
     summary.kind = summary.area > 0 ? LoopKind::kOuter : LoopKind::kInner;
-    total += summary.area;
+    total += area.amount;
+    error += area.error;
+  }
+  // So is the sign of their sum, which tells whether the face is bounded.
+  if (std::abs(total) <= kClearOfError * error) {
+    total = 0;
+    for (const TrimLoop& loop : loops) total += AreaOfPlanarLoop(loop, normal).amount;
   }
   outline.bounded = total > 0;
 
@@ -865,7 +952,6 @@ FaceOutline PlanarOutline(const Frame& plane, bool sense, const std::vector<Trim
 // to it, which on a part of loose vertices is parts in 1e3 of a face. Ends closer than a
 // thousandth of the tolerance are one point.
 Moments AreaOfPlanarLoop(const TrimLoop& loop, const Vec3& normal) {
-  constexpr double kSamePoint = 1e-3 * kLinearTolerance;
   Moments area;
   if (loop.trims.empty()) return area;
   const Vec3 hub = loop.trims[0].Start();
@@ -873,9 +959,7 @@ Moments AreaOfPlanarLoop(const TrimLoop& loop, const Vec3& normal) {
     const Trim& trim = loop.trims[i];
     area += SignOf(trim.forward) * SweptFrom(hub, trim.arc, normal);
     const Vec3 end = trim.End(), next = loop.trims[(i + 1) % loop.trims.size()].Start();
-    if (!AreCoincident(end, next, kSamePoint)) {
-      area += Determinant(normal, end - hub, next - hub) / 2 * Moments{1, (hub + end + next) / 3};
-    }
+    if (IsGap(end, next)) area += AcrossGap(hub, end, next, normal);
   }
   return area;
 }

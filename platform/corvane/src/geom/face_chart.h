@@ -25,6 +25,7 @@ struct FaceOutline {
   struct Loop {
     LoopKind kind = LoopKind::kVertex;
     std::array<int, 2> winding{};
+    // In the surface's parameters. On a plane, in space, and only as accurate as its sign needs.
     double area = 0;
     // The trim after which the loop goes on elsewhere in the surface's parameters than where it
     // ended, as one does that closes round a surface without a period there; -1 for none.

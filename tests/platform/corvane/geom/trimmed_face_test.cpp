@@ -981,5 +981,45 @@ TEST(TrimmedFace, APlanarLoopThatOpensAtACornerHasOneAreaWhereverItStarts) {
   }
 }
 
+// A square of a small part's size, one side of which is where the plane meets a wall of quadratic
+// pieces that sway a little to and fro, so that the side is marched, all but straight, and bends
+// anew at each join of the pieces. Which side of its loop is the face takes only the sign of what
+// the loop encloses, which is told for far fewer points of the marched side than its area to the
+// last digits needs, for which each span across a join is halved to the end. Each side is told
+// rightly, and the area is still the square's.
+TEST(TrimmedFace, APlaneBoundedByAMarchedTrimTellsItsSidesForLessWorkThanItsArea) {
+  constexpr double kSide = 0.02, kSag = 1e-4;
+  constexpr int kPieces = 7;
+  // Quadratic pieces, whose bends change where they join, across the marched steps.
+  BSurface::Direction along{2, {0, 0, 0}};
+  for (int i = 1; i < kPieces; ++i) along.knots.push_back(i);
+  for (int i = 0; i < 3; ++i) along.knots.push_back(kPieces);
+  BSurface wall{along, {1, {0, 0, 1, 1}}};
+  for (int i = 0; i <= kPieces + 1; ++i) {
+    const double x = kSide * std::clamp(i - 0.5, 0.0, 1.0 * kPieces) / kPieces;
+    const double y = i == 0 || i == kPieces + 1 ? 0 : (i % 2 ? kSag : -kSag);
+    for (const double z : {-kSide, kSide}) wall.points.push_back({x, y, z});
+  }
+  const Plane plane;
+  const Vec3 corners[] = {{0, 0, 0}, {kSide, 0, 0}, {kSide, kSide, 0}, {0, kSide, 0}};
+  const std::optional<Arc> marched = IntersectBetween(plane, wall, corners[0], kXAxis, corners[1]);
+  ASSERT_TRUE(marched);
+  ASSERT_EQ(marched->curve.Kind(), CurveKind::kIntersection);
+  TrimLoop loop = Polygon({corners[1], corners[2], corners[3], corners[0]});
+  loop.trims.insert(loop.trims.begin(), Trim{*marched});
+  for (const bool sense : {true, false}) {
+    const TrimmedFace face(plane, sense, {loop});
+    const std::uint64_t start = IntersectionCurvePointsEvaluated();
+    const bool bounded = face.IsBounded();
+    const std::uint64_t told = IntersectionCurvePointsEvaluated();
+    const double area = face.Area().amount;
+    const std::uint64_t measured = IntersectionCurvePointsEvaluated();
+    EXPECT_EQ(bounded, sense);
+    EXPECT_EQ(face.KindOfLoop(0), sense ? LoopKind::kOuter : LoopKind::kInner);
+    EXPECT_NEAR((sense ? area : -area) / (kSide * kSide), 1, 1e-2);
+    EXPECT_LT(2 * (told - start), measured - told);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
