@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -130,6 +132,43 @@ struct Surface::Chart {
   // is negative. Empty otherwise.
   std::vector<Box3> patches;
   std::vector<UVBox> patchRanges;  // Their parameters.
+
+  // A finer grid of the parts of a surface whose feet can be proved the nearest: one without a
+  // period or a weight, cut at its knots and evenly within its pieces. A piece lies in the box of
+  // the control points that shape it, a part in that of its own net, and a polynomial of a part's
+  // points has bounds from the net. Made the first time a foot is to be proved; empty for any other
+  // surface.
+  //
+  // The squared distance from a point P to a part, |S - P|^2 = |S - c|^2 - 2 (P - c).(S - c) +
+  // |P - c|^2 about the part's centre c, is a polynomial of twice the surface's degrees each way.
+  // Its Bernstein coefficients over the part are kept for the first two terms, which P leaves be.
+  // All but the box of a part are made the first time a search comes near it, under its flag.
+  struct Part {
+    UVBox box;
+    mutable Box3 bounds;
+    mutable Vec3 centre;
+    mutable std::vector<double> squares;  // Of |S - c|^2, by row along u: 2 * degree v + 1 a row.
+    mutable std::vector<Vec3> raised;     // Of S - c, raised to the same degrees.
+  };
+  struct Parts {
+    std::array<std::vector<double>, 2> cuts;  // Along u and v, from the range's start to its end.
+    std::vector<Part> grid;                   // Part (i, j), between cuts i, i + 1 along u and
+                                              // j, j + 1 along v, at i * (cuts v - 1) + j.
+    std::unique_ptr<std::once_flag[]> expanding;  // By part.
+    bool made = false;                            // Whether every part was made at once.
+    std::array<int, 2> each{};                    // Parts of a piece along u and along v.
+    struct Piece {
+      UVBox box;
+      Box3 bounds;  // Of the control points that shape it.
+    };
+    std::vector<Piece> pieces;     // By row along u, as the parts are.
+    std::array<int, 2> degrees{};  // Of the squared distance.
+    // What each pair of Bernstein polynomials of the surface's degree along u, and along v, weighs
+    // in their product.
+    std::array<std::vector<double>, 2> shares;
+  };
+  mutable std::once_flag parting;
+  mutable std::unique_ptr<const Parts> parts;
 };
 
 // Control points in whose convex hull the part of a B-surface over a box lies, where no weight is

@@ -1,7 +1,10 @@
 // The nearest point of a surface. Analytic surfaces have closed forms; swept, spun and pipe
 // surfaces need a search along one curve; only B-surfaces need one in two parameters.
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
 
 #include "corvane/geom/shapes.h"
 #include "geom/numerics.h"
@@ -244,6 +247,331 @@ Descent InvertSpline(const Surface& surface, const Vec3& point) {
   return best;
 }
 
+// ---- Proving a foot the nearest ----
+
+// The parts of a surface are cut fine enough that a foot's own part and its neighbours hold little
+// more than the stretch of the surface around it.
+constexpr int kLeastPartsAlong = 8;
+// A proof is tried only where it costs less than a search of the whole surface: on a surface of few
+// pieces, whose parts are few; of high degree some way, whose points are dear, where on a surface
+// of low degree each way making the nets of its parts costs more than the proofs save; and on
+// nets of few points, since the polynomials of a proof have a coefficient for each pair of them.
+constexpr size_t kMostParts = 128;
+constexpr int kLeastProvedDegree = 4;
+constexpr int kMostNetPoints = 36;
+// Those of the squared distance, (2 p + 1) (2 q + 1), are then at most 121, at p = q = 5.
+constexpr size_t kMostCoefficients = 121;
+// The parts left around a foot that a proof takes at most, and those it bounds more closely than
+// by their boxes: a point far from a surface has most of its parts as near as its foot.
+constexpr int kMostBlockParts = 16;
+constexpr size_t kMostCloseBounds = 16;
+// Another point may be nearer than a proved foot by this much: the rounding of a search.
+constexpr double kProofSlack = kLinearTolerance / 1000;
+
+bool IsProvable(const BSurface& spline) {
+  const bool weighted =
+      std::ranges::any_of(spline.weights, [&](double w) { return w != spline.weights.front(); });
+  const size_t coefficients = (2 * spline.u.degree + 1) * (2 * spline.v.degree + 1);
+  const bool steep = std::max(spline.u.degree, spline.v.degree) >= kLeastProvedDegree;
+  return steep && !weighted && !spline.u.periodic && !spline.v.periodic &&
+         (spline.u.degree + 1) * (spline.v.degree + 1) <= kMostNetPoints &&
+         coefficients <= kMostCoefficients;
+}
+
+int PartsPerPiece(const KnotVector& direction) {
+  const int pieces = static_cast<int>(direction.Breaks().size()) - 1;
+  return std::max(1, (kLeastPartsAlong + pieces - 1) / pieces);
+}
+
+std::vector<double> PartCuts(const KnotVector& direction, int each) {
+  const std::vector<double> breaks = direction.Breaks();
+  std::vector<double> cuts{breaks.front()};
+  for (size_t i = 1; i < breaks.size(); ++i) {
+    const Interval piece{breaks[i - 1], breaks[i]};
+    for (int k = 1; k < each; ++k) cuts.push_back(piece.At(static_cast<double>(k) / each));
+    cuts.push_back(piece.high);
+  }
+  return cuts;
+}
+
+// What pairs of Bernstein polynomials of one degree weigh in their product:
+// C(n, i) C(n, k) / C(2n, i + k) for pair (i, k), at i * (n + 1) + k.
+std::vector<double> ProductShares(int degree) {
+  const auto choose = [](int n, int k) {
+    double c = 1;
+    for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+    return c;
+  };
+  std::vector<double> shares;
+  for (int i = 0; i <= degree; ++i) {
+    for (int k = 0; k <= degree; ++k) {
+      shares.push_back(choose(degree, i) * choose(degree, k) / choose(2 * degree, i + k));
+    }
+  }
+  return shares;
+}
+
+Box3 BoundsOf(const HullNet& net) {
+  Box3 bounds;
+  for (const Vec3& point : net.points) bounds.Add(point);
+  return bounds.Inflated(RoundingMargin(bounds));
+}
+
+// The box of the control points that shape one piece: it holds the piece as the nets of its parts
+// hold them, if more loosely, for a small share of their price.
+Box3 PieceBoundsOf(const BSurface& spline, const UVBox& box) {
+  const KnotVector u(spline.u), v(spline.v);
+  const int uFirst = u.PieceAt(box.u.low, Side::kAbove) - u.degree;
+  const int vFirst = v.PieceAt(box.v.low, Side::kAbove) - v.degree;
+  Box3 bounds;
+  for (int a = 0; a <= u.degree; ++a) {
+    for (int b = 0; b <= v.degree; ++b) {
+      bounds.Add(spline.points[(uFirst + a) * spline.v.Count() + vFirst + b]);
+    }
+  }
+  return bounds.Inflated(RoundingMargin(bounds));
+}
+
+// The box of a part and the coefficients of the squared distance over it, less the point, from the
+// part's own net: those of a product of two polynomials in Bernstein form are the shared sums of
+// the products of theirs, and the net times the polynomial 1 raises its degrees.
+void ExpandPart(const HullNet& net, const Surface::Chart::Parts& parts,
+                const Surface::Chart::Part& part) {
+  const int p = net.rows - 1, q = net.columns - 1, columns = 2 * q + 1;
+  part.bounds = BoundsOf(net);
+  part.centre = (part.bounds.low + part.bounds.high) / 2;
+  part.squares.assign((2 * p + 1) * columns, 0.0);
+  part.raised.assign(part.squares.size(), Vec3{});
+  for (int i = 0; i <= p; ++i) {
+    for (int k = 0; k <= p; ++k) {
+      const double uShare = parts.shares[0][i * (p + 1) + k];
+      for (int j = 0; j <= q; ++j) {
+        const Vec3 a = net.At(i, j) - part.centre;
+        for (int l = 0; l <= q; ++l) {
+          const double share = uShare * parts.shares[1][j * (q + 1) + l];
+          const int index = (i + k) * columns + j + l;
+          part.squares[index] += share * Dot(a, net.At(k, l) - part.centre);
+          part.raised[index] += share * a;
+        }
+      }
+    }
+  }
+}
+
+// A part with its net's box and coefficients, made the first time it is asked for. None where its
+// net is not its own, which a part within one piece always has.
+const Surface::Chart::Part* ExpandedPart(const BSurface& spline, const Surface::Chart::Parts& parts,
+                                         int index) {
+  const Surface::Chart::Part& part = parts.grid[index];
+  if (parts.made) return part.squares.empty() ? nullptr : &part;
+  std::call_once(parts.expanding[index], [&] {
+    const HullNet net = HullNetOver(spline, part.box);
+    // A part's net costs about what a point does, as a net of the clash search does, and the
+    // products of its points about as much again.
+    CountSplineSurfacePointsTakenAgain(2);
+    if (!net.points.empty() && !net.acrossKnots[0] && !net.acrossKnots[1]) {
+      ExpandPart(net, parts, part);
+    }
+  });
+  return part.squares.empty() ? nullptr : &part;
+}
+
+// Only the pieces' boxes are made at first, on a surface of many pieces; a part's net is made when
+// a search first comes within its piece's box.
+std::unique_ptr<Surface::Chart::Parts> MakeParts(const BSurface& spline) {
+  auto parts = std::make_unique<Surface::Chart::Parts>();
+  if (!IsProvable(spline)) return parts;
+  const KnotVector u(spline.u), v(spline.v);
+  parts->each = {PartsPerPiece(u), PartsPerPiece(v)};
+  parts->cuts = {PartCuts(u, parts->each[0]), PartCuts(v, parts->each[1])};
+  parts->degrees = {2 * spline.u.degree, 2 * spline.v.degree};
+  const auto& [us, vs] = parts->cuts;
+  const size_t count = (us.size() - 1) * (vs.size() - 1);
+  if (count > kMostParts) return parts;
+  parts->shares = {ProductShares(spline.u.degree), ProductShares(spline.v.degree)};
+  parts->expanding = std::make_unique<std::once_flag[]>(count);
+  parts->grid.reserve(count);
+  for (size_t i = 1; i < us.size(); ++i) {
+    for (size_t j = 1; j < vs.size(); ++j) {
+      parts->grid.push_back({.box = {{us[i - 1], us[i]}, {vs[j - 1], vs[j]}}});
+    }
+  }
+  // Where pieces are cut, their parts are as few as the pieces of a short surface, and are all
+  // made now: they are near nearly every point whose foot is proved.
+  if (parts->each[0] * parts->each[1] > 1) {
+    for (int index = 0; index < std::ssize(parts->grid); ++index) {
+      ExpandedPart(spline, *parts, index);
+    }
+    parts->made = true;
+  }
+  const std::vector<double> uBreaks = u.Breaks(), vBreaks = v.Breaks();
+  for (size_t i = 1; i < uBreaks.size(); ++i) {
+    for (size_t j = 1; j < vBreaks.size(); ++j) {
+      const UVBox box{{uBreaks[i - 1], uBreaks[i]}, {vBreaks[j - 1], vBreaks[j]}};
+      parts->pieces.push_back({box, PieceBoundsOf(spline, box)});
+    }
+  }
+  return parts;
+}
+
+const Surface::Chart::Parts& PartsOf(const Surface& surface) {
+  const Surface::Chart& chart = surface.Charted();
+  std::call_once(chart.parting, [&] { chart.parts = MakeParts(*surface.As<BSurface>()); });
+  return *chart.parts;
+}
+
+// The squared distance from a point to one part of a surface without weights, in Bernstein form
+// over the part's box. It is no less than its least coefficient there, and the differences of its
+// coefficients bound its second derivatives.
+class SquaredGap {
+ public:
+  SquaredGap(const Surface::Chart::Parts& parts, const Surface::Chart::Part& part,
+             const Vec3& point)
+      : degrees_(parts.degrees), count_(part.squares.size()) {
+    const Vec3 from = point - part.centre;
+    const double square = Dot(from, from);
+    double largest = square;
+    for (size_t k = 0; k < count_; ++k) {
+      const double pull = 2 * Dot(from, part.raised[k]);
+      coefficients_[k] = part.squares[k] - pull + square;
+      largest = std::max(largest, std::abs(part.squares[k]) + std::abs(pull));
+    }
+    rounding_ = 64 * kEpsilon * largest;
+  }
+
+  double Least() const {
+    return *std::min_element(coefficients_.begin(), coefficients_.begin() + count_) - rounding_;
+  }
+
+  // Whether the second derivatives hold the Hessian positive throughout the part, with room for the
+  // rounding of the coefficients.
+  bool IsConvex() const {
+    const int m = degrees_[0], n = degrees_[1];
+    const double margin = 4 * rounding_;
+    double alongU = kInfinity, alongV = kInfinity, across = 0;
+    for (int i = 0; i + 2 <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        alongU = std::min(alongU, At(i + 2, j) - 2 * At(i + 1, j) + At(i, j));
+      }
+    }
+    if (!(alongU > margin)) return false;
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j + 2 <= n; ++j) {
+        alongV = std::min(alongV, At(i, j + 2) - 2 * At(i, j + 1) + At(i, j));
+      }
+    }
+    if (!(alongV > margin)) return false;
+    for (int i = 0; i < m; ++i) {
+      for (int j = 0; j < n; ++j) {
+        across =
+            std::max(across, std::abs(At(i + 1, j + 1) - At(i + 1, j) - At(i, j + 1) + At(i, j)));
+      }
+    }
+    alongU -= margin;
+    alongV -= margin;
+    across += margin;
+    // In the part's own unit parameters the second derivatives are these differences times
+    // m (m - 1), n (n - 1) and m n.
+    return (m - 1) * (n - 1) * alongU * alongV > m * n * Square(across);
+  }
+
+ private:
+  double At(int i, int j) const { return coefficients_[i * (degrees_[1] + 1) + j]; }
+
+  std::array<int, 2> degrees_;
+  size_t count_;
+  std::array<double, kMostCoefficients> coefficients_;
+  double rounding_ = 0;
+};
+
+bool Overlap(const UVBox& a, const UVBox& b) {
+  return a.u.low <= b.u.high && b.u.low <= a.u.high && a.v.low <= b.v.high && b.v.low <= a.v.high;
+}
+
+double SquaredDistanceTo(const Box3& box, const Vec3& point) {
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double out = std::max({box.low[i] - point[i], point[i] - box.high[i], 0.0});
+    sum += out * out;
+  }
+  return sum;
+}
+
+int PartAlong(const std::vector<double>& cuts, double t) {
+  const auto after = std::ranges::upper_bound(cuts, t);
+  return std::clamp(static_cast<int>(after - cuts.begin()) - 1, 0,
+                    static_cast<int>(cuts.size()) - 2);
+}
+
+// Whether no point of the surface within `limits` is nearer than the foot at `uv`, where the
+// surface's evaluation is `at`, by more than the slack. The parts whose boxes or squared distances
+// keep them as far off are set aside. Those left must lie in one block of parts, with the foot's
+// own, over all of which the squared distance is convex: it then lies above its tangent plane at
+// the foot, which the foot's small gradient holds within the slack of the foot's own.
+bool IsProvedNearest(const Surface& surface, const Vec3& point, const UV& uv,
+                     const SurfacePoint& at, const UVBox& limits) {
+  const Surface::Chart::Parts& parts = PartsOf(surface);
+  if (parts.grid.empty()) return false;
+  const double distance = Distance(point, at.position);
+  if (distance <= kProofSlack) return true;
+  const double least = Square(distance - kProofSlack);
+  // The few parts whose squared distances are asked for, each once. One costs a few products of
+  // its coefficients, a small share of what a point does, and is left out of the count of work as
+  // a box's test is.
+  std::vector<std::pair<int, SquaredGap>> gaps;
+  gaps.reserve(kMostCloseBounds + kMostBlockParts);
+  const auto gapOf = [&](int index, const Surface::Chart::Part& part) -> const SquaredGap& {
+    for (const auto& [known, gap] : gaps) {
+      if (known == index) return gap;
+    }
+    return gaps.emplace_back(index, SquaredGap(parts, part, point)).second;
+  };
+  const int columns = static_cast<int>(parts.cuts[1].size()) - 1;
+  const int pieceColumns = columns / parts.each[1];
+  int low[2] = {PartAlong(parts.cuts[0], uv.u), PartAlong(parts.cuts[1], uv.v)};
+  int high[2] = {low[0], low[1]};
+  bool anyLeft = false;
+  for (int piece = 0; piece < std::ssize(parts.pieces); ++piece) {
+    const auto& [pieceBox, pieceBounds] = parts.pieces[piece];
+    if (!Overlap(pieceBox, limits) || SquaredDistanceTo(pieceBounds, point) >= least) continue;
+    const int firstRow = piece / pieceColumns * parts.each[0];
+    const int firstColumn = piece % pieceColumns * parts.each[1];
+    for (int row = firstRow; row < firstRow + parts.each[0]; ++row) {
+      for (int column = firstColumn; column < firstColumn + parts.each[1]; ++column) {
+        const int index = row * columns + column;
+        if (!Overlap(parts.grid[index].box, limits)) continue;
+        const Surface::Chart::Part* part = ExpandedPart(*surface.As<BSurface>(), parts, index);
+        if (!part) return false;
+        if (SquaredDistanceTo(part->bounds, point) >= least) continue;
+        if (gaps.size() == kMostCloseBounds) return false;
+        if (gapOf(index, *part).Least() >= least) continue;
+        anyLeft = true;
+        low[0] = std::min(low[0], row), high[0] = std::max(high[0], row);
+        low[1] = std::min(low[1], column), high[1] = std::max(high[1], column);
+      }
+    }
+  }
+  if (!anyLeft) return true;
+  if ((high[0] - low[0] + 1) * (high[1] - low[1] + 1) > kMostBlockParts) return false;
+  for (int row = low[0]; row <= high[0]; ++row) {
+    for (int column = low[1]; column <= high[1]; ++column) {
+      const int index = row * columns + column;
+      if (!Overlap(parts.grid[index].box, limits)) continue;
+      const Surface::Chart::Part* part = ExpandedPart(*surface.As<BSurface>(), parts, index);
+      if (!part || !gapOf(index, *part).IsConvex()) return false;
+    }
+  }
+  const Vec3 gap = at.position - point;
+  const UV slope{2 * Dot(gap, at.du), 2 * Dot(gap, at.dv)};
+  double bound = Square(distance);
+  for (int i : {0, 1}) {
+    const double from = std::max(parts.cuts[i][low[i]], limits[i].low) - uv[i];
+    const double to = std::min(parts.cuts[i][high[i] + 1], limits[i].high) - uv[i];
+    bound += std::min(slope[i] * from, slope[i] * to);
+  }
+  return bound >= least;
+}
+
 SurfaceFoot FootAt(const Surface& surface, const UV& uv, const Vec3& point) {
   const auto [position, normal] = PositionAndNormal(surface, uv);
   return {uv, position, normal, Dot(point - position, normal)};
@@ -421,6 +749,18 @@ std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surfa
     return {foot, surface.Evaluate(foot.uv)};
   }
   return {foot, *TakenAgain(surface, descent)};
+}
+
+std::optional<SurfaceFoot> ProjectProvedFrom(const Surface& surface, const Vec3& point,
+                                             const UV& start, const std::optional<UVBox>& box) {
+  const auto* spline = surface.As<BSurface>();
+  if (!spline || !IsProvable(*spline) || PartsOf(surface).grid.empty()) return std::nullopt;
+  const UVBox limits = box ? LimitsWithin(surface, *box) : SearchLimits(surface);
+  const Descent descent = DescendOnSpline(surface, point, start, limits);
+  if (!descent.point || !IsProvedNearest(surface, point, descent.uv, *descent.point, limits)) {
+    return std::nullopt;
+  }
+  return FootAt(surface, descent, point);
 }
 
 UVBox LimitsWithin(const Surface& surface, const UVBox& box) {

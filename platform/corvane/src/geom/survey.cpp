@@ -117,6 +117,15 @@ Sounding StartSounding(const Curve& curve, double t) {
   return {.t = t, .position = point[0], .velocity = point[1]};
 }
 
+Sounding SoundFoot(Sounding here, const SurfaceFoot& foot) {
+  here.foot = foot.position;
+  here.footParameters = foot.uv;
+  here.distance = Distance(here.position, foot.position);
+  here.slope = Dot(foot.normal, here.velocity);
+  here.gap = {{foot.distance, 0, 0}, {here.slope, 0, 0}};
+  return here;
+}
+
 // `within`: the parameters the foot is sought in, as `ProjectWithin` takes them.
 Sounding SoundSurface(const Curve& curve, double t, const Surface& target,
                       const std::optional<UV>& start, const std::optional<UVBox>& within = {}) {
@@ -124,12 +133,23 @@ Sounding SoundSurface(const Curve& curve, double t, const Surface& target,
   const SurfaceFoot foot = within  ? ProjectWithin(target, here.position, *within, start)
                            : start ? target.ProjectFrom(here.position, *start)
                                    : target.Project(here.position);
-  here.foot = foot.position;
-  here.footParameters = foot.uv;
-  here.distance = Distance(here.position, foot.position);
-  here.slope = Dot(foot.normal, here.velocity);
-  here.gap = {{foot.distance, 0, 0}, {here.slope, 0, 0}};
-  return here;
+  return SoundFoot(std::move(here), foot);
+}
+
+// The nearest point of the whole surface, or of its parameters `within`: the one followed from
+// `near` where that is proved the nearest, else the one that a search of the whole finds.
+Sounding SoundSurfaceWhole(const Curve& curve, double t, const Surface& target,
+                           const std::optional<UV>& near, const std::optional<UVBox>& within) {
+  Sounding here = StartSounding(curve, t);
+  if (near) {
+    if (const std::optional<SurfaceFoot> foot =
+            ProjectProvedFrom(target, here.position, *near, within)) {
+      return SoundFoot(std::move(here), *foot);
+    }
+  }
+  const SurfaceFoot foot = within ? ProjectWithin(target, here.position, *within, std::nullopt)
+                                  : target.Project(here.position);
+  return SoundFoot(std::move(here), foot);
 }
 
 Sounding SoundArc(const Curve& curve, double t, const Arc& target, CurveProjector& onTarget) {
@@ -189,23 +209,29 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double toler
         .Run(spans);
   }
   // A free-form target is searched whole at the ends of the arc's spans only. Between them each
-  // foot is sought from that of the nearest sounding, whose foot it lies close to.
+  // foot is sought from that of the nearest sounding, whose foot it lies close to. At an end, the
+  // foot so followed stands where it is proved the nearest of the whole.
   std::map<double, UV> feet;
   const std::set<double> ends(spans.begin(), spans.end());
   const UVBox borders = within ? LimitsWithin(target, *within) : target.Range();
   const auto sound = [&](double t) {
-    std::optional<UV> start;
-    if (!ends.contains(t) && !feet.empty()) {
+    std::optional<UV> near;
+    if (!feet.empty()) {
       const auto after = feet.lower_bound(t);
-      const auto near = after == feet.end() ? std::prev(after)
-                        : after == feet.begin() || after->first - t < t - std::prev(after)->first
-                            ? after
-                            : std::prev(after);
-      start = near->second;
+      const auto nearest = after == feet.end() ? std::prev(after)
+                           : after == feet.begin() || after->first - t < t - std::prev(after)->first
+                               ? after
+                               : std::prev(after);
+      near = nearest->second;
     }
-    Sounding here = SoundSurface(arc.curve, t, target, start, within);
+    if (ends.contains(t)) {
+      Sounding here = SoundSurfaceWhole(arc.curve, t, target, near, within);
+      feet[t] = here.footParameters;
+      return here;
+    }
+    Sounding here = SoundSurface(arc.curve, t, target, near, within);
     // The foot found over the whole surface is taken where it is plainly nearer.
-    if (search == FootSearch::kAgainAtBorders && start &&
+    if (search == FootSearch::kAgainAtBorders && near &&
         IsOnBorder(target, borders, here.footParameters)) {
       Sounding searched = SoundSurface(arc.curve, t, target, std::nullopt, within);
       if (searched.distance < here.distance - tolerance) here = std::move(searched);

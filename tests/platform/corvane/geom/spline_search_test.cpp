@@ -1,9 +1,12 @@
 // The nearest points of a B-surface and its meetings with planes, on a patch that is exactly half a
-// cylinder, so that every answer has a closed form.
+// cylinder, so that every answer has a closed form; and the proof that a foot found from a near
+// start is the nearest, on a valley with two troughs, against a dense sampling.
 
 #include <cmath>
 
 #include "corvane/geom/trimmed_face.h"
+#include "corvane/geom/work.h"
+#include "geom/shape_traits.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
 namespace corvane {
@@ -111,6 +114,153 @@ TEST(SplineSearch, APlaneCutsTheCylinderWhereTheClosedFormSays) {
     }
   }
   EXPECT_TRUE(Intersect(patch, Plane{Frame::About({0, 0, 7}, kZAxis)}, {}).branches.empty());
+}
+
+// A valley running along y from -1 to 1 with two troughs, at x near 1.2 and 2.8, mirrored about
+// x = 2: a cubic profile across x, of four spans, drawn straight along y. The surface has the
+// profile written at degree four, as the surfaces whose feet are proved are of high degree.
+constexpr double kTroughDepth = 1;
+BCurve ValleyProfile() {
+  BCurve profile{.degree = 3, .knots = {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4}};
+  // Each point over its Greville abscissa, so that x runs evenly with the parameter.
+  const double xs[] = {0, 1.0 / 3, 1, 2, 3, 11.0 / 3, 4};
+  const double zs[] = {0, 0, -kTroughDepth, 0, -kTroughDepth, 0, 0};
+  for (int i = 0; i < 7; ++i) profile.points.push_back({xs[i], 0, zs[i]});
+  return profile;
+}
+
+// The same curve at degree four: cut into its cubic pieces, each raised a degree.
+BCurve RaisedProfile() {
+  BCurve cubic = ValleyProfile();
+  for (double knot : {1.0, 2.0, 3.0}) cubic = InsertKnot(InsertKnot(cubic, knot), knot);
+  BCurve quartic{.degree = 4, .knots = {0, 0, 0, 0, 0}};
+  for (int piece = 0; piece < 4; ++piece) {
+    const std::span<const Vec3> points(cubic.points.data() + 3 * piece, 4);
+    for (int j = 0; j < 4; ++j) {
+      quartic.points.push_back(j == 0 ? points[0] : (j * points[j - 1] + (4 - j) * points[j]) / 4);
+      quartic.knots.push_back(piece + 1);
+    }
+  }
+  quartic.points.push_back(cubic.points.back());
+  quartic.knots.push_back(4);
+  return quartic;
+}
+
+Surface Valley() {
+  const BCurve profile = RaisedProfile();
+  BSurface valley{{4, profile.knots}, {1, {0, 0, 1, 1}}};
+  for (const Vec3& point : profile.points) {
+    for (double y : {-1.0, 1.0}) valley.points.push_back(point + Vec3{0, y, 0});
+  }
+  return valley;
+}
+
+// The least distance from a point to the valley, by sampling it densely and polishing the nearest
+// sample with a search from there.
+double SampledDistance(const Surface& valley, const Vec3& point) {
+  double least = kInfinity;
+  UV nearest;
+  for (int i = 0; i <= 400; ++i) {
+    for (int j = 0; j <= 20; ++j) {
+      const UV uv{4.0 * i / 400, 1.0 * j / 20};
+      if (const double d = Distance(valley.Position(uv), point); d < least) {
+        least = d;
+        nearest = uv;
+      }
+    }
+  }
+  return std::min(least, Distance(valley.ProjectFrom(point, nearest).position, point));
+}
+
+// A foot is answered only where nothing of the surface is nearer. Beneath the ridge between the
+// troughs, which bends down more sharply than the point lies below it, each trough's inner wall
+// holds a foot: from the farther none may be answered, and from the nearer one may, even where the
+// two are nearly as near.
+TEST(SplineSearch, AFootFollowedFromANearStartIsAnsweredOnlyWhereItIsTheNearest) {
+  const Surface valley = Valley();
+  enum Answer { kProved, kNone, kEither };
+  struct Case {
+    const char* name;
+    Vec3 point;
+    UV start;
+    Answer answer;
+  };
+  const Vec3 underRidge{2 + 1e-7, 0, -1.2}, besideRidge{2.05, 0, -1.2};
+  const Case cases[] = {
+      {"over the left trough, from near it", {1.1, 0.2, -0.3}, {1.3, 0.4}, kProved},
+      {"over the left trough, from across the ridge", {1.1, 0.2, -0.3}, {2.8, 0.4}, kEither},
+      {"beside the ridge, from the farther wall", besideRidge, {1.2, 0.5}, kNone},
+      {"beside the ridge, from the nearer wall", besideRidge, {2.8, 0.5}, kEither},
+      {"under the ridge, from the farther wall", underRidge, {1.2, 0.5}, kNone},
+      {"under the ridge, from the nearer wall", underRidge, {2.8, 0.5}, kEither},
+      {"beyond the border, nearest its edge", {1.2, -1.5, 0.3}, {1.2, 0.1}, kProved},
+      {"beyond the end, nearest its corner", {-0.5, 1.4, 0.2}, {0.2, 0.9}, kProved},
+      {"on the surface", valley.Position({3.3, 0.7}), {3.1, 0.6}, kProved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<SurfaceFoot> foot = ProjectProvedFrom(valley, c.point, c.start, {});
+    if (c.answer != kEither) {
+      EXPECT_EQ(foot.has_value(), c.answer == kProved);
+    }
+    if (!foot) continue;
+    EXPECT_LE(Distance(foot->position, c.point), SampledDistance(valley, c.point) + 1e-12);
+    EXPECT_TRUE(IsAt(foot->position, valley.Project(c.point).position, 1e-9));
+  }
+}
+
+// Within a box of parameters the proof holds for that part of the surface alone: over the left
+// trough, with the left half of the valley cut away, the right trough is the nearest.
+TEST(SplineSearch, AFootProvedWithinABoxIsTheNearestOfThatPart) {
+  const Surface valley = Valley();
+  const Vec3 point{1.1, 0.2, 0.5};
+  const UVBox right{{2, 4}, {0, 1}};
+  const std::optional<SurfaceFoot> foot = ProjectProvedFrom(valley, point, {2.8, 0.2}, right);
+  ASSERT_TRUE(foot.has_value());
+  EXPECT_TRUE(IsAt(foot->position, ProjectWithin(valley, point, right, std::nullopt).position));
+  EXPECT_FALSE(ProjectProvedFrom(valley, point, {2.8, 0.2}, {}).has_value());
+}
+
+// A line of many spans along the valley's floor crosses each trough's walls. At each span's end the
+// foot followed from the last one is proved the nearest, for a few points where a search of the
+// whole surface costs tens, and the crossings are where the profile reaches the line's height.
+TEST(SplineSearch, ASurveyOfManySpansAcrossAValleyFollowsItsFeetWhereTheyAreProvedTheNearest) {
+  constexpr int kSpans = 100;
+  constexpr double kHeight = -0.45;
+  const Surface valley = Valley();
+  BCurve line{.degree = 1, .knots = {0}};
+  for (int i = 0; i <= kSpans; ++i) {
+    line.knots.push_back(i);
+    line.points.push_back({0.6 + 2.8 * i / kSpans, 0.3, kHeight});
+  }
+  line.knots.push_back(kSpans);
+  const Arc arc = Arc::Whole(line);
+  valley.Project({2, 0, 1});  // The surface is charted once, for any search.
+  const auto workOf = [](const auto& work) {
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    work();
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  const std::uint64_t wholeSearch = workOf([&] { valley.Project({2.5, 0.3, kHeight}); });
+  CurveSurfaceIntersection meeting;
+  const std::uint64_t survey = workOf([&] { meeting = Intersect(arc, valley); });
+  EXPECT_LT(survey, kSpans * wholeSearch / 2) << "a whole search costs " << wholeSearch;
+  // Where the profile crosses the line's height, found by halving between dense samples.
+  const Curve profile = ValleyProfile();
+  std::vector<double> crossings;
+  const auto above = [&](double t) { return profile.Position(t).z > kHeight; };
+  for (int i = 1; i <= 4000; ++i) {
+    double low = (i - 1) / 1000.0, high = i / 1000.0;
+    if (above(low) == above(high)) continue;
+    for (int k = 0; k < 60; ++k)
+      (above((low + high) / 2) == above(low) ? low : high) = (low + high) / 2;
+    crossings.push_back(profile.Position(low).x);
+  }
+  ASSERT_EQ(crossings.size(), 4u);
+  ASSERT_EQ(meeting.hits.size(), crossings.size());
+  for (size_t i = 0; i < crossings.size(); ++i) {
+    EXPECT_TRUE(IsAt(meeting.hits[i].position, {crossings[i], 0.3, kHeight}, 1e-7));
+  }
 }
 
 }  // namespace
