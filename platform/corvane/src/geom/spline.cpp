@@ -27,6 +27,18 @@ Weighted Combine(double p, const Weighted& a, double q, const Weighted& b) {
   return {p * a.x + q * b.x, p * a.y + q * b.y, p * a.z + q * b.z, p * a.w + q * b.w};
 }
 
+// A control point of a spline without weights. Its sums are those of `Weighted` but for the
+// weight's, which are all 1 and 0 there: leaving them out changes no bit of the others.
+struct Plain {
+  double x, y, z;
+
+  Vec3 Numerator() const { return {x, y, z}; }
+};
+
+Plain Combine(double p, const Plain& a, double q, const Plain& b) {
+  return {p * a.x + q * b.x, p * a.y + q * b.y, p * a.z + q * b.z};
+}
+
 template <class Spline>
 Weighted WeightedPoint(const Spline& spline, int index) {
   const double w = spline.weights.empty() ? 1 : spline.weights[index];
@@ -40,7 +52,12 @@ void Append(const Weighted& point, bool rational, BCurve& curve) {
 }
 
 using Basis = std::array<double, kMaxSplineDegree + 1>;
-using Piece = std::array<Weighted, kMaxSplineDegree + 1>;
+template <class Point>
+using PieceOf = std::array<Point, kMaxSplineDegree + 1>;
+using Piece = PieceOf<Weighted>;
+
+// Below this degree a Bezier piece saves too little to be worth telling apart.
+constexpr int kLeastBezierDegree = 4;
 
 // One polynomial piece of a spline direction, at one parameter.
 class PieceEvaluator {
@@ -49,15 +66,16 @@ class PieceEvaluator {
       : degree_(direction.degree),
         t_(direction.Reduce(t, side)),
         first_(direction.PieceAt(t_, side) - degree_),
-        knots_(direction.knots.data() + first_) {}
+        knots_(direction.knots.data() + first_),
+        bezier_(degree_ >= kLeastBezierDegree && IsBezier(knots_, degree_)) {}
 
   // The index of the first of the degree + 1 control points that shape the piece.
   int First() const { return first_; }
 
   // `pointAt(j)` gives control point First() + j.
-  template <class Source>
-  void Derive(const Source& pointAt, std::span<Weighted> derivatives) const {
-    Piece points;
+  template <class Point, class Source>
+  void Derive(const Source& pointAt, std::span<Point> derivatives) const {
+    PieceOf<Point> points;
     for (int j = 0; j <= degree_; ++j) points[j] = pointAt(j);
     for (int order = 0; order < std::ssize(derivatives); ++order) {
       if (order > degree_) {
@@ -76,6 +94,14 @@ class PieceEvaluator {
   // and a basis is taken for every point evaluated: filling the rest would cost more than the
   // recursion.
   std::array<Basis, 3> BasesTo(int order) const {
+    return bezier_ ? BasesOver(order, BezierKnots{knots_[degree_ + 1] - knots_[0],
+                                                  knots_[degree_ + 1] - t_, t_ - knots_[0]})
+                   : BasesOver(order, SpanKnots{knots_, t_});
+  }
+
+  // The recursion of `BasesTo` over the knots of the piece, as `Knots` gives their differences.
+  template <class Knots>
+  std::array<Basis, 3> BasesOver(int order, const Knots& knots) const {
     std::array<Basis, 3> bases;
     for (int k = 0; k <= order; ++k) std::fill_n(bases[k].begin(), degree_ + 1, 0.0);
     Basis& plain = bases[0];
@@ -90,18 +116,18 @@ class PieceEvaluator {
         Basis& parting = bases[low];
         double partingBelow = parting[low - 1];
         for (int j = low; j <= degree_; ++j) {
-          const double share = Quotient(plain[j], Span(j, degree));
-          plain[j - 1] = below + share * (knots_[j + degree] - t_);
-          below = share * (t_ - knots_[j]);
+          const double share = Quotient(plain[j], knots.Span(j, degree));
+          plain[j - 1] = below + share * knots.After(j, degree);
+          below = share * knots.Before(j);
           parting[j - 1] = partingBelow + share * -degree;
           partingBelow = share * degree;
         }
         parting[degree_] = partingBelow;
       } else {
         for (int j = low; j <= degree_; ++j) {
-          const double share = Quotient(plain[j], Span(j, degree));
-          plain[j - 1] = below + share * (knots_[j + degree] - t_);
-          below = share * (t_ - knots_[j]);
+          const double share = Quotient(plain[j], knots.Span(j, degree));
+          plain[j - 1] = below + share * knots.After(j, degree);
+          below = share * knots.Before(j);
         }
       }
       plain[degree_] = below;
@@ -109,7 +135,7 @@ class PieceEvaluator {
         Basis& basis = bases[k];
         double derivedBelow = basis[low - 1];
         for (int j = low; j <= degree_; ++j) {
-          const double share = Quotient(basis[j], Span(j, degree));
+          const double share = Quotient(basis[j], knots.Span(j, degree));
           basis[j - 1] = derivedBelow + share * -degree;
           derivedBelow = share * degree;
         }
@@ -137,22 +163,57 @@ class PieceEvaluator {
   }
 
  private:
-  double Span(int j, int degree) const { return knots_[j + degree] - knots_[j]; }
+  // The differences of the knots that the recursions take, for the piece's parameter. In a
+  // Bezier piece the first degree + 1 knots are one value and the rest another, so that every such
+  // difference is one of three, found once: the same numbers, and so the same bits.
+  struct SpanKnots {
+    const double* knots;
+    double t;
+
+    double Span(int j, int degree) const { return knots[j + degree] - knots[j]; }
+    double After(int j, int degree) const { return knots[j + degree] - t; }
+    double Before(int j) const { return t - knots[j]; }
+  };
+  struct BezierKnots {
+    double span, after, before;
+
+    double Span(int, int) const { return span; }
+    double After(int, int) const { return after; }
+    double Before(int) const { return before; }
+  };
+
+  // Knots never fall, so that the ends of each run tell.
+  static bool IsBezier(const double* knots, int degree) {
+    return knots[0] == knots[degree] && knots[degree + 1] == knots[2 * degree + 1];
+  }
+
   // A span of one, as every span of a patch written on the unit square is, divides by nothing.
   static double Quotient(double share, double span) { return span == 1 ? share : share / span; }
 
-  void Difference(Piece& points, int order) const {
+  template <class Point>
+  void Difference(PieceOf<Point>& points, int order) const {
     const int degree = degree_ - order + 1;
+    const double bezierFactor = bezier_ ? degree / (knots_[degree_ + 1] - knots_[0]) : 0;
     for (int j = degree_; j >= order; --j) {
-      const double factor = degree / (knots_[j + degree] - knots_[j]);
+      const double factor = bezier_ ? bezierFactor : degree / (knots_[j + degree] - knots_[j]);
       points[j] = Combine(factor, Combine(1, points[j], -1, points[j - 1]), 0, points[j]);
     }
   }
 
-  Weighted Interpolate(const Piece& points, int order) const {
-    Piece work;
+  template <class Point>
+  Point Interpolate(const PieceOf<Point>& points, int order) const {
+    PieceOf<Point> work;
     std::copy(points.begin() + order, points.begin() + degree_ + 1, work.begin() + order);
     const int degree = degree_ - order;
+    if (bezier_) {
+      const double share = (t_ - knots_[0]) / (knots_[degree_ + 1] - knots_[0]);
+      for (int round = 1; round <= degree; ++round) {
+        for (int j = degree_; j >= order + round; --j) {
+          work[j] = Combine(1 - share, work[j - 1], share, work[j]);
+        }
+      }
+      return work[degree_];
+    }
     for (int round = 1; round <= degree; ++round) {
       for (int j = degree_; j >= order + round; --j) {
         const double share = (t_ - knots_[j]) / (knots_[j + degree + 1 - round] - knots_[j]);
@@ -166,6 +227,7 @@ class PieceEvaluator {
   double t_;
   int first_;
   const double* knots_;
+  bool bezier_;
 };
 
 thread_local std::uint64_t surfacePoints = 0;
@@ -277,8 +339,19 @@ std::optional<std::vector<Box3>> PieceBoxes::Along(const Interval& range) {
 void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> derivatives) {
   const int count = static_cast<int>(derivatives.size());
   const PieceEvaluator piece(curve, t, side);
-  Piece weighted;
   const int known = std::min(count, curve.degree + 1);
+  if (curve.weights.empty()) {
+    PieceOf<Plain> plain;
+    piece.Derive(
+        [&](int j) {
+          const Vec3& p = curve.points[piece.First() + j];
+          return Plain{p.x, p.y, p.z};
+        },
+        std::span(plain).first(known));
+    for (int k = 0; k < count; ++k) derivatives[k] = k < known ? plain[k].Numerator() : Vec3{};
+    return;
+  }
+  Piece weighted;
   piece.Derive([&](int j) { return WeightedPoint(curve, piece.First() + j); },
                std::span(weighted).first(known));
   for (int k = 0; k < count; ++k) {
@@ -489,7 +562,7 @@ BCurve IsoSpline(const BSurface& surface, int fixed, double value) {
           const int k = across.First() + j;
           return WeightedPoint(surface, fixed == 0 ? k * stride + i : i * stride + k);
         },
-        {&point, 1});
+        std::span<Weighted>(&point, 1));
     Append(point, !surface.weights.empty(), curve);
   }
   return curve;
