@@ -440,14 +440,43 @@ std::optional<Arc> IsoArc(const Surface& surface, int fixed, double value, const
   return Arc{Interpolate(points, spans, false), range};
 }
 
-std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count) {
+namespace {
+
+// One line of an iso-grid: where parameter `fixed` has `value`.
+struct IsoLine {
+  int fixed = 0;
+  double value = 0;
+};
+
+std::vector<IsoLine> IsoLines(const UVBox& box, int count) {
   // Off the halves and quarters, where designs put their tangencies.
   constexpr double kOffset = 0.43;
-  std::vector<Arc> arcs;
+  std::vector<IsoLine> lines;
   for (int fixed : {0, 1}) {
-    for (int i = 0; i < count; ++i) {
-      const double value = box[fixed].At((i + kOffset) / count);
-      if (const std::optional<Arc> arc = IsoArc(surface, fixed, value, box)) arcs.push_back(*arc);
+    for (int i = 0; i < count; ++i) lines.push_back({fixed, box[fixed].At((i + kOffset) / count)});
+  }
+  return lines;
+}
+
+// The parameters of a place on one of the surface's own iso-arcs. A B-surface's arc, or an
+// offset's, runs by the surface's own parameter, and lies on the surface, or within the fit of its
+// spline: the place's foot is the one found from its own parameters, and needs no search of the
+// whole surface. Elsewhere the whole surface is searched.
+UV ParametersOnIsoArc(const Surface& surface, const IsoLine& line, const Sounding& place) {
+  if (surface.As<BSurface>() || surface.As<OffsetSurface>()) {
+    const UV own = line.fixed == 0 ? UV{line.value, place.t} : UV{place.t, line.value};
+    return surface.ProjectFrom(place.position, own).uv;
+  }
+  return surface.Project(place.position).uv;
+}
+
+}  // namespace
+
+std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count) {
+  std::vector<Arc> arcs;
+  for (const IsoLine& line : IsoLines(box, count)) {
+    if (const std::optional<Arc> arc = IsoArc(surface, line.fixed, line.value, box)) {
+      arcs.push_back(*arc);
     }
   }
   return arcs;
@@ -466,9 +495,11 @@ std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, con
     std::erase_if(points, [&](const Vec3& p) { return !surface.Contains(p, kSameSolution); });
   } else {
     // Starts from the turns of the distance along a few curves.
-    for (const Arc& arc : IsoGrid(surface, box, SeedCurveCount(surface, box))) {
-      for (const Sounding& sounding : LevelPlaces(arc, other)) {
-        const UV start = surface.Project(sounding.position).uv;
+    for (const IsoLine& line : IsoLines(box, SeedCurveCount(surface, box))) {
+      const std::optional<Arc> arc = IsoArc(surface, line.fixed, line.value, box);
+      if (!arc) continue;
+      for (const Sounding& sounding : LevelPlaces(*arc, other)) {
+        const UV start = ParametersOnIsoArc(surface, line, sounding);
         if (const std::optional<Vec3> point = StationaryNear(surface, start, other)) {
           AddOnce(*point, points);
         }

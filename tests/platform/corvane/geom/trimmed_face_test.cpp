@@ -3,6 +3,7 @@
 #include "corvane/geom/face_checks.h"
 #include "corvane/geom/work.h"
 #include "geom/edge_neighbours.h"
+#include "geom/surface_pairs.h"
 #include "geom/work_limits.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
@@ -148,6 +149,33 @@ TEST(TrimmedFace, ATrimThatCrossesTwoBordersNearACornerEndsTheFaceAtBoth) {
   EXPECT_NEAR(leaning.Area().amount, inside.Area().amount, 1e-9);
   const Vec3 apex{4.5, 4.5, -3};
   EXPECT_NEAR(leaning.Volume(apex).amount, inside.Volume(apex).amount, 1e-9);
+}
+
+// An offset of a free-form surface has the peaks that bound its faces found from the turns of its
+// height along a few of its own curves. The places on those curves have their feet from their own
+// parameters, for a few points each where a search of the whole surface costs tens, and the peak
+// is the one a dense sampling shows.
+TEST(TrimmedFace, APeakOfAnOffsetSurfaceIsFoundWithoutSearchingTheSurfaceWhole) {
+  const Surface lid = OffsetSurface{Dome(), 0.5};
+  const UVBox whole{{0, 1}, {0, 1}};
+  lid.Project({4.5, 4.5, 6});  // The surface is charted once, for any search.
+  const auto workOf = [](const auto& work) {
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    work();
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  const std::uint64_t wholeSearch = workOf([&] { lid.Project({3, 4, 3}); });
+  std::vector<Vec3> peaks;
+  const std::uint64_t work =
+      workOf([&] { peaks = StationaryPoints(lid, whole, Plane{Frame::About({}, kZAxis)}); });
+  double highest = -kInfinity, sampled = -kInfinity;
+  for (const Vec3& peak : peaks) highest = std::max(highest, peak.z);
+  for (int i = 0; i <= 400; ++i) {
+    for (int j = 0; j <= 400; ++j)
+      sampled = std::max(sampled, lid.Position({i / 400.0, j / 400.0}).z);
+  }
+  EXPECT_NEAR(highest, sampled, 1e-6);
+  EXPECT_LT(work, 8 * wholeSearch) << "a whole search costs " << wholeSearch;
 }
 
 TEST(TrimmedFace, PatchesKnowTheirParameterBoxPeriodicityAndArea) {
@@ -391,11 +419,11 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
   EXPECT_FALSE(CheckFace({tube.GetSurface(), false, tube.Loops()}).empty());
 }
 
-// A square whose corner at (10, 10) is cut by a trim a few tenths of a micron long, shorter than the
-// tolerances of the trims on either side, as a file may hold one between two vertices within their
-// tolerances of each other. The trim after it starts within its tolerance of that trim's end, just
-// beyond the square's side, and so crosses the side a tenth of a micron before the corner. The two
-// meet there, across the short trim, and do not cross.
+// A square whose corner at (10, 10) is cut by a trim a few tenths of a micron long, shorter than
+// the tolerances of the trims on either side, as a file may hold one between two vertices within
+// their tolerances of each other. The trim after it starts within its tolerance of that trim's end,
+// just beyond the square's side, and so crosses the side a tenth of a micron before the corner. The
+// two meet there, across the short trim, and do not cross.
 TEST(FaceCheck, TrimsOnEitherSideOfATrimShorterThanTheirTolerancesMeetAcrossIt) {
   constexpr double kShort = 3e-7, kAside = 1e-7;
   TrimLoop loop = Polygon({{0, 0, 0},
@@ -736,8 +764,8 @@ TEST(FaceClash, FreeFormFacesWhoseSurfacesMeetOnlyWhereOneIsCutAwayAreShownApart
   const UVBox whole{{0, 9}, {0, 9}}, cut{{3, 7}, {3, 7}};
   for (const Transform& motion : {Transform(), SkewMotion()}) {
     const Surface surface = Surface(skin).Transformed(motion);
-    const TrimmedFace holed(surface, true,
-                            {TrimmedFace::Patch(surface, whole).Loops()[0], HoleOver(surface, cut)});
+    const TrimmedFace holed(
+        surface, true, {TrimmedFace::Patch(surface, whole).Loops()[0], HoleOver(surface, cut)});
     const TrimmedFace inHole =
         TrimmedFace::Patch(Surface(sheetAt(15)).Transformed(motion), {{0, 1}, {0, 1}});
     const TrimmedFace beside =
@@ -933,13 +961,12 @@ std::vector<TrimmedFace> BlockWithItsTopEdgesLifted(double lift) {
     }
     return TrimmedFace(Plane{Frame::About(origin, normal)}, true, {loop});
   };
-  std::vector<TrimmedFace> faces = {
-      face({}, -kZAxis, {low[0], low[3], low[2], low[1]}),
-      face({0, 0, kZ}, kZAxis, high),
-      face({}, -kYAxis, {low[0], low[1], high[1], high[0]}),
-      face({kX, 0, 0}, kXAxis, {low[1], low[2], high[2], high[1]}),
-      face({0, kY, 0}, kYAxis, {low[2], low[3], high[3], high[2]}),
-      face({}, -kXAxis, {low[3], low[0], high[0], high[3]})};
+  std::vector<TrimmedFace> faces = {face({}, -kZAxis, {low[0], low[3], low[2], low[1]}),
+                                    face({0, 0, kZ}, kZAxis, high),
+                                    face({}, -kYAxis, {low[0], low[1], high[1], high[0]}),
+                                    face({kX, 0, 0}, kXAxis, {low[1], low[2], high[2], high[1]}),
+                                    face({0, kY, 0}, kYAxis, {low[2], low[3], high[3], high[2]}),
+                                    face({}, -kXAxis, {low[3], low[0], high[0], high[3]})};
   return faces;
 }
 
@@ -949,7 +976,8 @@ std::vector<TrimmedFace> BlockWithItsTopEdgesLifted(double lift) {
 TEST(TrimmedFace, AShellWhoseEdgesMissItsFacesWithinTheirToleranceHasOneVolumeFromAnyApex) {
   constexpr double kLift = 5e-6, kVolume = 0.03 * 0.02 * 0.01;
   const std::vector<TrimmedFace> block = BlockWithItsTopEdgesLifted(kLift);
-  for (const Vec3& apex : {Vec3{0.015, 0.01, 0.005}, Vec3{}, Vec3{0.03, 0.02, 0.02}, Vec3{1, -2, 3}}) {
+  for (const Vec3& apex :
+       {Vec3{0.015, 0.01, 0.005}, Vec3{}, Vec3{0.03, 0.02, 0.02}, Vec3{1, -2, 3}}) {
     double volume = 0;
     for (const TrimmedFace& face : block) volume += (face.Volume(apex) += face.Strips(apex)).amount;
     EXPECT_NEAR(volume / kVolume, 1, 1e-10) << apex.x << ' ' << apex.y << ' ' << apex.z;
