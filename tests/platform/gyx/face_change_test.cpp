@@ -2634,15 +2634,16 @@ TEST_P(FaceChangeTest, GivesUpARepairOfClashesAtItsBound) {
 }
 
 // A bar of the block's U-shaped section, slotted 20 wide and 30 deep, its bottom toothed 0.1 deep
-// on either side of the slot, the slot's floor pushed down through the bottom: the repair parts
-// it in two, as on a plain block. Every face is flat, so that cutting them into cells evaluates
-// hardly a point of a surface; yet with some two thousand of them the cells take Open CASCADE a
-// second or more. The repair is held to the faces that its conclusion may cut into cells, and
-// given up at its bound beyond them.
-TEST_P(FaceChangeTest, GivesUpARepairOfClashesAmongManyFlatFacesAtItsBound) {
-  constexpr double kDepth = 0.1;
-  constexpr double kToothedWidth = 36;  // From x = 2 and from x = 62.
-  const auto toothedBar = [&](int teethEachSide) {
+// on either side of the slot, 60 long in z, with `insets` in its end at z = 60. Every face is
+// flat, so that cutting them into cells evaluates hardly a point of a surface; yet with some
+// thousands of them the cells take Open CASCADE a second or more.
+struct ToothedBar {
+  static constexpr double kDepth = 0.1;
+  static constexpr double kToothedWidth = 36;  // From x = 2 and from x = 62.
+  // The teeth fill half the toothed width to their depth; the slot goes through.
+  static constexpr double kPartedVolume = (100 * 40 - 20 * 40 + kToothedWidth * kDepth) * 60;
+
+  static SLB_tag Make(int teethEachSide, const std::vector<Inset>& insets = {}) {
     const double pitch = kToothedWidth / teethEachSide;
     Corners section{{0, 0}};
     for (const double start : {2.0, 62.0}) {
@@ -2654,23 +2655,56 @@ TEST_P(FaceChangeTest, GivesUpARepairOfClashesAmongManyFlatFacesAtItsBound) {
     }
     section.insert(section.end(),
                    {{100, 0}, {100, 40}, {60, 40}, {60, 10}, {40, 10}, {40, 40}, {0, 40}});
-    return MakePrism(section, 60);
-  };
-  // The teeth fill half the toothed width to their depth; the slot goes through.
-  constexpr double kVolume = (100 * 40 - 20 * 40 + kToothedWidth * kDepth) * 60;
+    return MakePrism(section, 60, insets);
+  }
+  // Once the slot's floor has gone through the bottom, and the bar has parted in two.
+  static int PartedFaces(int teethEachSide) { return 8 * teethEachSide + 12; }
+};
+
+// The slot's floor pushed down through the bottom of the toothed bar: the repair parts it in two,
+// as on a plain block. The repair is held to the faces that its conclusion may cut into cells, and
+// given up at its bound beyond them.
+TEST_P(FaceChangeTest, GivesUpARepairOfClashesAmongManyFlatFacesAtItsBound) {
   const auto pushThrough = [&] { return Change({{Face({50, 10, 30}), Move({0, -15, 0})}}); };
   options = {.distant_clash = GYX_distant_clash_repair_c};
   const int few = 10;
-  Use(toothedBar(few));
-  EXPECT_TRUE(Gives(pushThrough(), 8 * few + 12, kVolume));
+  Use(ToothedBar::Make(few));
+  EXPECT_TRUE(Gives(pushThrough(), ToothedBar::PartedFaces(few), ToothedBar::kPartedVolume));
 
   const int many = 260;  // 2,090 faces.
-  ASSERT_GT(8 * many + 10, gyx::ConcludeWork::kMaxCellFaces);
-  Use(toothedBar(many));
+  Use(ToothedBar::Make(many));
+  ASSERT_GT(BodyFaces(body).size(), gyx::ConcludeWork::kMaxCellFaces);
   const double before = BodyVolume(body);
   const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
   EXPECT_EQ(pushThrough(), GYX_ERROR_search_bound_c);
   EXPECT_LT(SplineSurfacePointsEvaluated() - evaluated, gyx::ConcludeWork::kMaxSplinePoints);
+  EXPECT_TRUE(KeepsTopology());
+  EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
+}
+
+// The toothed bar with a shallow hole in its end below the slot's floor, which takes no part in the
+// clash: the repair first cuts the bar without it, then finds no ground to put it back on, for the
+// floor pushed through has taken that away, and cuts the whole bar again, which gives the parted
+// bar. A body of more faces than half those that a conclusion may cut is not cut a second time:
+// its repair is given up at its bound.
+TEST_P(FaceChangeTest, CutsABodyOfMoreThanHalfTheRepairsFacesIntoCellsOnce) {
+  const auto pushThrough = [&] { return Change({{Face({45, 10, 30}), Move({0, -15, 0})}}); };
+  const auto withHole = [](int teeth) {
+    return ToothedBar::Make(teeth, {RoundInset(50, 5, 1.5, 58)});
+  };
+  options = {.distant_clash = GYX_distant_clash_repair_c};
+  const int few = 10;
+  Use(withHole(few));
+  const std::uint64_t cut = FacesCutIntoCells();
+  const std::size_t faces = BodyFaces(body).size();
+  EXPECT_TRUE(Gives(pushThrough(), ToothedBar::PartedFaces(few), ToothedBar::kPartedVolume));
+  EXPECT_GT(FacesCutIntoCells() - cut, faces);  // Twice.
+
+  const int many = 95;
+  Use(withHole(many));
+  ASSERT_EQ(BodyFaces(body).size(), 772u);  // Two cuts take some 1,540.
+  const double before = BodyVolume(body);
+  EXPECT_EQ(pushThrough(), GYX_ERROR_search_bound_c);
   EXPECT_TRUE(KeepsTopology());
   EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
 }
