@@ -1,8 +1,10 @@
 #include "corvane/cells.h"
 
 #include <set>
+#include <tuple>
 
 #include "corvane/geom/body_shape.h"
+#include "corvane/geom/work.h"
 #include "store_fixture.h"
 #include "support/shaping.h"
 
@@ -46,6 +48,12 @@ Tag Overlaid(Tag body, Tag other, bool reversed = false) {
 }
 
 Tag Drilled() { return MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}); }
+
+std::vector<TrimmedFace> ShapesOf(Tag body) {
+  std::vector<TrimmedFace> faces;
+  for (Tag face : FacesOf(body)) faces.push_back(ShapeOfFace(face));
+  return faces;
+}
 
 struct Tangle {
   const char* name;
@@ -128,14 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Tangles, TangleTest, testing::ValuesIn(kTangles),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(CellsTest, EveryFaceNamesItsSourceAndAnInvertedSolidLeavesNothing) {
-  const auto shapesOf = [](Tag body) {
-    std::vector<TrimmedFace> faces;
-    for (Tag face : FacesOf(body)) faces.push_back(ShapeOfFace(face));
-    return faces;
-  };
   const Tag body = Drilled(), side = FaceAt(body, {100, 30, 20});
   const std::optional<Brep> result =
-      KeepPositiveCells(shapesOf(Shove(body, {{60, 30, 20}}, {45, 0, 0})));
+      KeepPositiveCells(ShapesOf(Shove(body, {{60, 30, 20}}, {45, 0, 0})));
   ASSERT_TRUE(result);
   Tags sources, expected = FacesOf(body);
   for (const Brep::Face& face : result->faces) sources.push_back(face.origin.ids.at(0));
@@ -143,9 +146,38 @@ TEST_F(CellsTest, EveryFaceNamesItsSourceAndAnInvertedSolidLeavesNothing) {
   EXPECT_THAT(sources, testing::UnorderedElementsAreArray(expected));
 
   const Tag inverted = Shove(MakeBlock(100, 60, 40), {{50, 30, 40}}, {0, 0, -50});
-  EXPECT_TRUE(KeepPositiveCells(shapesOf(inverted)).value().faces.empty());
+  EXPECT_TRUE(KeepPositiveCells(ShapesOf(inverted)).value().faces.empty());
   Editor editor;
   EXPECT_THROW(KeepPositiveCells(editor, inverted), Failure);
+}
+
+// The sides are free-form, so that each search of them shows in the count of points. Those that the
+// hole does not reach keep the shapes that passed, and are neither checked alone again nor searched
+// for clashes with each other; the solid is the same.
+TEST_F(CellsTest, FacesThatKeepTheirPassedShapesAreNotSearchedAgain) {
+  const Tag body = Drilled();
+  for (const SLB_vector_s& side :
+       {SLB_vector_s{0, 30, 20}, {100, 30, 20}, {50, 0, 20}, {50, 60, 20}}) {
+    FitFace(FaceAt(body, side), 1e-6);
+  }
+  PassedShapes passed;
+  for (Tag face : FacesOf(body)) passed.emplace(face, ShapeOfFace(face));
+  const std::vector<TrimmedFace> shoved = ShapesOf(Shove(body, {{60, 30, 20}}, {45, 0, 0}));
+  const auto cut = [&](const PassedShapes* known) {
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    const std::optional<Brep> solid = KeepPositiveCells(shoved, {.passed = known});
+    const std::uint64_t spent = SplineSurfacePointsEvaluated() - before;
+    std::vector<TrimmedFace> shapes;
+    for (int i = 0; solid && i < std::ssize(solid->faces); ++i) shapes.push_back(solid->Shape(i));
+    return std::tuple(shapes.size(), VolumeOf(shapes).amount, spent);
+  };
+  const auto [facesAnew, volumeAnew, pointsAnew] = cut(nullptr);
+  const auto [faces, volume, points] = cut(&passed);
+  EXPECT_EQ(faces, 8u);
+  EXPECT_EQ(faces, facesAnew);
+  EXPECT_NEAR(volume, kBlock - 40 * (200 * kPi / 3 + 25 * std::sqrt(3)), 1e-6 * kBlock);
+  EXPECT_EQ(volume, volumeAnew);
+  EXPECT_LT(points, pointsAnew / 2) << pointsAnew;
 }
 
 }  // namespace

@@ -11,11 +11,17 @@
 #include <span>
 
 #include "corvane/brep.h"
+#include "corvane/geom/body_shape.h"
 
 namespace corvane {
 
 struct CellOptions {
   bool mergeFaces = true;  // Whether faces that come together on one surface become one.
+  // The shapes that faces had, by id, at a time when they passed the body check together. A face
+  // that still has its shape is taken to be sound, and to meet no other such face but where they
+  // share trims, as the body check itself takes them; of a large body whose change is local, that
+  // spares the search of nearly every pair. None: each face and pair is searched.
+  const PassedShapes* passed = nullptr;
 };
 
 // The faces must close up, with each trim on its face's surface, and faces, edges and vertices must

@@ -23,14 +23,23 @@ using namespace bridge;
 // which spares it the many neighbours that merely touch.
 using Batch = std::vector<Region>;
 
-// The number of each face's batch.
-std::vector<size_t> SeparateClashes(std::span<const TrimmedFace> faces) {
+// Whether the face has the shape that it had when it passed the body check.
+bool HasPassedShape(const TrimmedFace& face, const PassedShapes* passed) {
+  if (!passed) return false;
+  const auto then = passed->find(face.Id());
+  return then != passed->end() && AreSame(then->second, face);
+}
+
+// The number of each face's batch. Two faces that both `passed` are apart.
+std::vector<size_t> SeparateClashes(std::span<const TrimmedFace> faces,
+                                    const std::vector<bool>& passed) {
   const BoxTree tree = TreeOf(faces);
   std::vector<size_t> batches(faces.size());
   for (int i = 0; i < std::ssize(faces); ++i) {
     std::set<size_t> barred;
     for (int other : tree.Overlapping(tree.BoxOf(i))) {
-      if (other < i && !barred.contains(batches[other]) && FindClash(faces[i], faces[other])) {
+      if (other < i && !(passed[i] && passed[other]) && !barred.contains(batches[other]) &&
+          FindClash(faces[i], faces[other])) {
         barred.insert(batches[other]);
       }
     }
@@ -122,13 +131,16 @@ class CellSplitter {
  public:
   CellSplitter(std::span<const TrimmedFace> faces, const CellOptions& options) : options_(options) {
     Box3 box;
+    std::vector<bool> passed;  // Of the sound faces.
     for (const TrimmedFace& face : faces) {
-      const bool isSound = CheckFace(face).empty();
+      const bool hasPassed = HasPassedShape(face, options.passed);
+      const bool isSound = hasPassed || CheckFace(face).empty();
       (isSound ? sound_ : unsound_).push_back(face);
+      if (isSound) passed.push_back(hasPassed);
       box.Add(isSound ? face.Bounds() : face.TrimTree().Bounds());
     }
     units_ = Units::For(box);
-    batchOfSound_ = SeparateClashes(sound_);
+    batchOfSound_ = SeparateClashes(sound_, passed);
   }
 
   Brep Run(int attempt) const {

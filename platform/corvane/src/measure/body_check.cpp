@@ -475,7 +475,8 @@ std::optional<SLB_check_fault_s> CheckEdge(Tag edge) {
   return std::nullopt;
 }
 
-std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o_s& options) {
+std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o_s& options,
+                                          std::span<const PassedShapes> passed) {
   Tags edges;
   for (Tag face : faces) {
     RequireClass(face, SLB_CLASS_face);
@@ -483,7 +484,7 @@ std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o
   }
   std::ranges::sort(edges);
   edges.erase(std::ranges::unique(edges).begin(), edges.end());
-  Checker checker(options);
+  Checker checker(options, passed);
   return checker.Run([&] { checker.CheckEdges(edges); }, [&] { checker.CheckEachFace(faces); },
                      [&] { checker.CheckClashes(faces); });
 }

@@ -43,12 +43,14 @@ double VolumeOfBody(SLB_tag body, const Vec3& apex);
 Containment Classify(const Vec3& point, SLB_tag body);
 
 std::optional<SLB_check_fault_s> CheckEdge(SLB_tag edge);
-// The geometric stages of the body check on these faces alone: their edges and vertices, their
-// loops and, if wanted, their clashes with any face of their body.
-std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o_s& options = {});
-std::vector<SLB_check_fault_s> CheckBody(SLB_tag body, const SLB_BODY_check_o_s& options = {});
 // The shapes of a body's faces at a time when it passed the body check, by face.
 using PassedShapes = std::map<SLB_tag, TrimmedFace>;
+// The geometric stages of the body check on these faces alone: their edges and vertices, their
+// loops and, if wanted, their clashes with any face of their body. `passed` is as for
+// CheckBodyAround.
+std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o_s& options = {},
+                                          std::span<const PassedShapes> passed = {});
+std::vector<SLB_check_fault_s> CheckBody(SLB_tag body, const SLB_BODY_check_o_s& options = {});
 
 // The body check of a body that passed it and has changed since only at `faces`, the faces of
 // the body that FacesChangedSince gives: its structure and its shells whole, and the geometric
