@@ -20,7 +20,8 @@ constexpr double kSliverWidth = 100;
 // piece to face as that face did. Both lie on one surface, so they agree or are opposed.
 constexpr double kSameFacing = 0.5;
 
-void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystanders) {
+void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystanders,
+           const PassedShapes& passed) {
   for (const Brep::Face& face : solid.faces) {
     for (Tag other : face.origin.ids) {
       if (other != face.origin.ids.front()) NoteFaceMerge(editor, face.origin.ids.front(), other);
@@ -28,7 +29,7 @@ void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystan
   }
   Tags faces = ApplyBrep(editor, body, solid);
   std::erase_if(faces, [&](Tag face) { return bystanders.Has(face); });
-  Require(CheckFaces(faces, {.max_faults = 1}).empty(), GYX_ERROR_face_clash_c);
+  Require(CheckFaces(faces, {.max_faults = 1}, {&passed, 1}).empty(), GYX_ERROR_face_clash_c);
   RequireSoundShells(body);
 }
 
@@ -89,26 +90,31 @@ bool TurnsAPlacedFace(const Brep& solid, std::span<const TrimmedFace> faces,
 }
 
 void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOptions& options,
-            const std::set<Tag>& placed, std::span<const TrimmedFace> removed) {
+            const std::set<Tag>& placed, std::span<const TrimmedFace> removed,
+            const PassedShapes& passed) {
   const std::vector<TrimmedFace> faces = bystanders.Rest(body);
   std::optional<Brep> solid = KeepPositiveCells(faces, options);
   Require(solid && !TurnsAPlacedFace(*solid, faces, placed, removed) && bystanders.PutBack(*solid),
           GYX_ERROR_face_clash_c);
   Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
-  Write(editor, body, *solid, bystanders);
+  Write(editor, body, *solid, bystanders, passed);
 }
 
 }  // namespace
 
 void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed,
-                   std::span<const TrimmedFace> removed) {
+                   std::span<const TrimmedFace> removed, const PassedShapes& passed) {
   Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, GYX_ERROR_face_clash_c);
-  const CellOptions options{.mergeFaces = mergeFaces};
+  const CellOptions options{.mergeFaces = mergeFaces, .passed = &passed};
+  // The search for features that take no part checks each of them whole, counted against the
+  // bound: on a case of some sixty features, a repair that could not end within it is thereby
+  // refused before a cut that would take seconds.
   const Bystanders bystanders(body);
   std::vector<Attempt> attempts{
-      [&](Editor& nested) { Repair(nested, body, bystanders, options, placed, removed); }};
+      [&](Editor& nested) { Repair(nested, body, bystanders, options, placed, removed, passed); }};
   if (!bystanders.IsEmpty()) {
-    attempts.push_back([&](Editor& nested) { Repair(nested, body, {}, options, placed, removed); });
+    attempts.push_back(
+        [&](Editor& nested) { Repair(nested, body, {}, options, placed, removed, passed); });
   }
   FirstThatWorks(attempts);
   DeleteLapsedItems(editor, body);

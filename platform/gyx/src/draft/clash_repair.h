@@ -10,6 +10,7 @@
 #include <span>
 
 #include "call.h"
+#include "corvane/geom/body_shape.h"
 #include "corvane/geom/trimmed_face.h"
 
 namespace gyx {
@@ -22,8 +23,10 @@ namespace gyx {
 // change took away on one side of the face is kept there, or the reverse. `removed` are faces, as
 // they stood before the change, that it took out without moving them: a piece that lies within one
 // of them and faces as it did is what is left of that face, whatever it is named after, and not a
-// placed face turned.
+// placed face turned. `passed` are the shapes of the body's faces before the change, which is taken
+// to have been valid then: a face that still has its shape is not searched again, by the cells or
+// by the check of what they make, for faults of its own or for clashes with another such face.
 void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed = {},
-                   std::span<const TrimmedFace> removed = {});
+                   std::span<const TrimmedFace> removed = {}, const PassedShapes& passed = {});
 
 }  // namespace gyx

@@ -56,6 +56,19 @@ std::vector<TrimmedFace> RemovedFaces(const Draft& draft) {
   return removed;
 }
 
+// The shapes of the body's faces before the change, when it is taken to have been valid: of those
+// on analytic surfaces alone. The search of a free-form face counts its points towards the bound,
+// and on a free-form body that count is what refuses a hopeless repair before the cut, which the
+// bound counts only by its faces and which costs seconds there. A search between faces on
+// analytic surfaces counts hardly a point, so sparing it spares time and not the bound.
+PassedShapes ShapesBefore(Tag body) {
+  PassedShapes shapes;
+  for (Tag face : FacesOf(body)) {
+    if (SurfaceOf(face).IsAnalytic()) shapes.emplace(face, ShapeOfFace(face));
+  }
+  return shapes;
+}
+
 // Runs `work` within the bound of a conclusion. What a search answered once the bound was spent
 // is not to be trusted, so the change is then given up at its bound, whatever the answer.
 template <typename Work>
@@ -96,9 +109,10 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
   const std::set<Tag> placed = repairs ? PlacedFaces(draft) : std::set<Tag>{};
   const std::vector<TrimmedFace> removed =
       repairs ? RemovedFaces(draft) : std::vector<TrimmedFace>{};
+  const PassedShapes before = repairs ? ShapesBefore(body) : PassedShapes{};
   std::map<Id, Tag> made = Commit(draft, editor);
   WithinBound([&] {
-    if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed, removed);
+    if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed, removed, before);
     Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
     Require(!countsPieces || ConnectedPieces(body).size() <= pieces, GYX_ERROR_geometry_failed_c);
     if (!repairs && verdict.shellsInDoubt && !policy.allowNegated &&
