@@ -10,6 +10,7 @@
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
 #include "geom/spline.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
@@ -125,6 +126,21 @@ Quadrature QuadratureFor(const Surface& surface, int parameter) {
   return {std::move(breaks), kGauss3};
 }
 
+// A foot's place as a search found it, and the work that finding it was counted as.
+struct FoundPlace {
+  Place place;
+  CountedWork work;
+};
+
+// Where the feet of a trim's points change how a border holds them: the last point held as at the
+// start of a step and the first held otherwise, each with its foot where the search found one.
+struct BorderPassage {
+  double at;
+  double past;
+  std::optional<FoundPlace> atFoot;
+  std::optional<FoundPlace> pastFoot;
+};
+
 class Chart {
  public:
   Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops);
@@ -143,8 +159,8 @@ class Chart {
   Place ToPlace(const UV& uv) const { return {uv[x_], uv[1 - x_]}; }
   UV ToUV(const Place& p) const { return x_ == 0 ? UV{p.x, p.y} : UV{p.y, p.x}; }
   std::optional<int> HeldAt(const UV& uv, const SurfacePoint& foot, const Vec3& gap) const;
-  double BorderCrossing(const Curve& curve, double from, const Place& start, double to,
-                        const Place& end, double* past = nullptr) const;
+  BorderPassage BorderCrossing(const Curve& curve, double from, const Place& start, double to,
+                               const Place& end) const;
   Motion MotionAt(const Curve& curve, double t, const Place& near) const;
   Motion MotionAlong(const Track& track, double index) const;
 
@@ -237,14 +253,15 @@ UV FootRateOnBorder(const SurfacePoint& foot, const Vec3& gap, const Vec3& rate,
 }
 
 // Where a trim's feet come to a border of the surface's range or leave it, the boundary turns
-// sharply, which no quadrature over a piece across it sees: the piece ends there. `past`, if given,
-// is set to the first parameter found beyond that place, whose feet are held otherwise.
-double Chart::BorderCrossing(const Curve& curve, double from, const Place& start, double to,
-                             const Place& end, double* past) const {
+// sharply, which no quadrature over a piece across it sees: the piece ends there. The passage's
+// `past` is the first parameter found beyond that place, whose feet are held otherwise; where none
+// is, both ends are at `to`.
+BorderPassage Chart::BorderCrossing(const Curve& curve, double from, const Place& start,
+                                    double to, const Place& end) const {
   constexpr int kHalvings = 40;
   // Only a foot this near a border, as a share of the range, is looked at more closely.
   constexpr double kNearBorder = 1e-6;
-  if (surface_.IsAnalytic()) return to;
+  if (surface_.IsAnalytic()) return {to, to};
   const auto heldAt = [&](double t, const Place& place) -> std::optional<int> {
     const auto near = [&](double value, const Interval& range, double period) {
       return period == 0 &&
@@ -258,15 +275,17 @@ double Chart::BorderCrossing(const Curve& curve, double from, const Place& start
     return HeldAt(uv, foot, curve.Position(t) - foot.position);
   };
   const std::optional<int> before = heldAt(from, start);
-  if (before == heldAt(to, end)) return to;
-  double same = from, other = to;
+  if (before == heldAt(to, end)) return {to, to};
+  BorderPassage passage{from, to};
   for (int i = 0; i < kHalvings; ++i) {
-    const double middle = (same + other) / 2;
+    const double middle = (passage.at + passage.past) / 2;
+    const CountedWork counted = CountedWorkSoFar();
     const Place place = ToPlace(surface_.ProjectFrom(curve.Position(middle), ToUV(start)).uv);
-    (heldAt(middle, place) == before ? same : other) = middle;
+    const bool same = heldAt(middle, place) == before;
+    (same ? passage.at : passage.past) = middle;
+    (same ? passage.atFoot : passage.pastFoot) = {place, CountedWorkSince(counted)};
   }
-  if (past) *past = other;
-  return same;
+  return passage;
 }
 
 // The parameter, if any, that the foot of a point is held at by a border of the surface's range:
@@ -387,13 +406,17 @@ void Chart::AddBorderCrossings(Track& track, double from, const Place& start, do
   double searchFrom = from;
   Place searchStart = start;
   for (int i = 0; i < kMostCrossings; ++i) {
-    double past = to;
-    const double crossing = BorderCrossing(curve, searchFrom, searchStart, to, end, &past);
-    if (crossing == to) return;
-    track.nodes.push_back(
-        {crossing, ToPlace(surface_.ProjectFrom(curve.Position(crossing), ToUV(searchStart)).uv)});
-    searchFrom = past;
-    searchStart = ToPlace(surface_.ProjectFrom(curve.Position(past), ToUV(searchStart)).uv);
+    const BorderPassage passage = BorderCrossing(curve, searchFrom, searchStart, to, end);
+    if (passage.at == to) return;
+    // The search placed both ends of the passage from the same start, unless one never moved.
+    const auto footAt = [&](double t, const std::optional<FoundPlace>& found) {
+      if (!found) return ToPlace(surface_.ProjectFrom(curve.Position(t), ToUV(searchStart)).uv);
+      CountWorkTakenAgain(found->work);
+      return found->place;
+    };
+    track.nodes.push_back({passage.at, footAt(passage.at, passage.atFoot)});
+    searchFrom = passage.past;
+    searchStart = footAt(passage.past, passage.pastFoot);
   }
 }
 

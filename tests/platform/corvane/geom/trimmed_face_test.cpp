@@ -131,7 +131,8 @@ TEST(TrimmedFace, ATrimThatRunsBeyondItsSurfacesBorderBoundsTheFaceAtTheBorder) 
 
 // A tolerant trim that comes in off one border of a free-form surface and goes out past the next,
 // just beyond their corner, within one step of its track, still bounds the face at the second
-// border. The face is the same as one whose trims keep to the surface.
+// border. The face is the same as one whose trims keep to the surface. The track takes the feet at
+// each end of a crossing from the search that found the crossing, and counts them as found again.
 TEST(TrimmedFace, ATrimThatCrossesTwoBordersNearACornerEndsTheFaceAtBoth) {
   constexpr double kEnter = 7;    // Where it comes in across y = 0,
   constexpr double kPast = 1e-5;  // how far it goes on beyond x = 9,
@@ -146,7 +147,11 @@ TEST(TrimmedFace, ATrimThatCrossesTwoBordersNearACornerEndsTheFaceAtBoth) {
   const TrimmedFace leaning(dome, true, {crossing});
   const Vec3 atCorner = in + (9 - kEnter) * along;
   const TrimmedFace inside(dome, true, {Polygon({{0, 9, 0}, {}, in, atCorner, {9, 9, 0}})});
-  EXPECT_NEAR(leaning.Area().amount, inside.Area().amount, 1e-9);
+  const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
+  const double area = leaning.Area().amount;
+  // Two crossings, each with a foot at either end.
+  EXPECT_GE(WorkTakenAgainSoFar().splinePoints - takenBefore, 4u);
+  EXPECT_NEAR(area, inside.Area().amount, 1e-9);
   const Vec3 apex{4.5, 4.5, -3};
   EXPECT_NEAR(leaning.Volume(apex).amount, inside.Volume(apex).amount, 1e-9);
 }
