@@ -42,8 +42,11 @@ CurvePoint EvaluateContact(const ContactCurve& contact, double t, Side side) {
   return point;
 }
 
+thread_local std::uint64_t curvePoints = 0;
+
 // Without `withSecond`, the second derivative is left out where it is costly.
 CurvePoint EvaluateShape(const Curve& curve, double t, Side side, bool withSecond) {
+  if (!curve.As<IntersectionCurve>()) ++curvePoints;
   return std::visit(
       Match{
           [&](const Line& line) {
@@ -110,6 +113,8 @@ LengthBounds ReachBetween(PieceBoxes& boxes, const Vec3& point, double low, doub
 }
 
 }  // namespace
+
+std::uint64_t CurvePointsEvaluated() { return curvePoints; }
 
 Vec3 CurvePoint::Curvature() const {
   const double speedSquared = SquaredLength(first);

@@ -276,12 +276,11 @@ std::uint64_t LimitIntersectionCurvePoints(std::uint64_t limit) {
   return std::exchange(intersectionPointLimit, limit);
 }
 
+namespace {
+
 // The curve's point is level with the guide's, along the chord of their piece. Differentiating that
 // condition and the two of lying on the surfaces gives the derivatives.
-CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
-                                bool withSecond) {
-  if (++intersectionPoints > intersectionPointLimit) [[unlikely]]
-    throw WorkSpent();
+CurvePoint SettleOnCurve(const IntersectionCurve& curve, double t, Side side, bool withSecond) {
   const std::vector<GuidePoint>& guide = curve.guide;
   const double low = guide.front().parameter;
   if (curve.periodic) t = WrapFrom(t, low, guide.back().parameter - low);
@@ -307,6 +306,41 @@ CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side s
                    Dot(point.second, chord)};
   point.second = SolveRows(first.normal, second.normal, chord, bends, 10 * kTouchingSine)
                      .value_or(point.second);
+  return point;
+}
+
+// Whether a point is being settled on this thread: the outermost is charged for the points of other
+// curves that those within it evaluate too, once.
+thread_local bool settling = false;
+
+// Marks a point as being settled for as long as it lives, however the settling ends.
+struct Settling {
+  Settling() { settling = true; }
+  ~Settling() { settling = false; }
+  Settling(const Settling&) = delete;
+  Settling& operator=(const Settling&) = delete;
+};
+
+}  // namespace
+
+CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
+                                bool withSecond) {
+  if (++intersectionPoints > intersectionPointLimit) [[unlikely]]
+    throw WorkSpent();
+  if (settling) return SettleOnCurve(curve, t, side, withSecond);
+  const std::uint64_t before = CurvePointsEvaluated();
+  CurvePoint point;
+  {
+    const Settling mark;
+    point = SettleOnCurve(curve, t, side, withSecond);
+  }
+  // Each point is charged what its own settling did, so that a point kept and taken again costs
+  // what it cost when it was made.
+  const std::uint64_t alongCurves = CurvePointsEvaluated() - before;
+  intersectionPoints +=
+      (alongCurves + kCurvePointsPerIntersectionPoint - 1) / kCurvePointsPerIntersectionPoint;
+  if (intersectionPoints > intersectionPointLimit) [[unlikely]]
+    throw WorkSpent();
   return point;
 }
 

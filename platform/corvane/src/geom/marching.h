@@ -57,7 +57,20 @@ class Marcher {
   std::array<Surface, 2> surfaces_;
 };
 
+// Counts the point as one of a marched intersection curve, and charges it besides for the points of
+// other curves that settling it onto both surfaces evaluated, one more for each
+// `kCurvePointsPerIntersectionPoint` of them or part of that: a foot on a surface made from a curve
+// is a search along that curve, which no other count holds. Where both surfaces are closed forms,
+// or B-surfaces whose points are counted apart, the point costs one.
 CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
                                 bool withSecond);
+
+// About what settling a point of a marched curve costs where each foot on the two surfaces is
+// found in closed form, in evaluations of a conic, whose sine and cosine are what a search along a
+// curve mostly spends.
+inline constexpr std::uint64_t kCurvePointsPerIntersectionPoint = 8;
+
+// Points of curves other than marched intersection curves evaluated so far on this thread.
+std::uint64_t CurvePointsEvaluated();
 
 }  // namespace corvane

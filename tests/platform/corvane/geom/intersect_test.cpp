@@ -1,4 +1,5 @@
 #include "corvane/geom/distance.h"
+#include "corvane/geom/work.h"
 #include "geom/marching.h"
 #include "geom/surface_pairs.h"
 #include "platform/corvane/geom/sample_shapes.h"
@@ -92,6 +93,42 @@ TEST(SurfaceIntersection, OfATorusWhoseTubeLiesWhollyAcrossItsAxisFindsNothing) 
   EXPECT_TRUE(Intersect(across, CylinderAt({0, 6, 0}, kXAxis, 0.5)).branches.empty());
   // A tube that only reaches over the axis keeps the sheet that lies on this side of it.
   EXPECT_NEAR(Surface(Torus{Frame(), -0.5, 1}).Range().v.high, kPi / 3, 1e-12);
+}
+
+// A bound on the points of marched curves bounds their time only if each point is charged what
+// settling it costs. Feet on a cylinder are found in closed form; a foot on a pipe is a search
+// along its spine, whose evaluations are charged on top of the point.
+TEST(SurfaceIntersection, APointOfAMarchedCurveIsChargedTheSearchesAlongCurvesThatSettleIt) {
+  constexpr int kPoints = 40;
+  const Surface shaft = Cylinder{Frame(), 5};
+  const Surface tube = PipeSurface{Ellipse{Frame(), 8, 5}, 1};
+  const std::tuple<Surface, Surface, bool> cases[] = {
+      {shaft, CylinderAt({0, 6.999, 0}, kXAxis, 2), false},
+      {tube, PlaneAt({0, 0, 0.5}, {0.1, 0, 1}), true}};
+  for (const auto& [first, second, searched] : cases) {
+    SCOPED_TRACE(searched ? "pipe" : "cylinders");
+    const SurfaceIntersection meeting = Intersect(first, second);
+    ASSERT_FALSE(meeting.branches.empty());
+    const Arc& arc = meeting.branches.front().arc;
+    ASSERT_EQ(arc.curve.Kind(), CurveKind::kIntersection);
+    std::uint64_t charged = 0, alongCurves = 0;
+    for (int i = 0; i < kPoints; ++i) {
+      const std::uint64_t pointsBefore = IntersectionCurvePointsEvaluated();
+      const std::uint64_t curvePointsBefore = CurvePointsEvaluated();
+      static_cast<void>(arc.At((i + 0.5) / kPoints));
+      const std::uint64_t points = IntersectionCurvePointsEvaluated() - pointsBefore;
+      const std::uint64_t along = CurvePointsEvaluated() - curvePointsBefore;
+      const std::uint64_t charges =
+          (along + kCurvePointsPerIntersectionPoint - 1) / kCurvePointsPerIntersectionPoint;
+      EXPECT_EQ(points, 1 + charges) << i;
+      charged += points;
+      alongCurves += along;
+    }
+    EXPECT_EQ(alongCurves > 0, searched);
+    if (searched) {
+      EXPECT_GT(charged, 2u * kPoints) << alongCurves << " points of the spine";
+    }
+  }
 }
 
 TEST(SurfaceIntersection, HoldsEveryPointWhereRandomSurfacesCross) {

@@ -14,7 +14,10 @@ std::uint64_t SplineSurfacePointsEvaluated();
 
 // The points of marched intersection curves evaluated so far. Each is settled anew onto both
 // surfaces, whatever their kind, so that a search along such curves does much work even where no
-// B-surface is evaluated at all.
+// B-surface is evaluated at all. A point whose settling searches along the curve that a surface is
+// made from (a pipe's spine, a swept or spun profile) counts more than once, by what those
+// searches evaluate: on a pipe round an ellipse a point costs about three times one on two
+// cylinders.
 std::uint64_t IntersectionCurvePointsEvaluated();
 
 // The faces handed to Open CASCADE so far to be cut into cells (see "corvane/cells.h"), counted
