@@ -425,11 +425,14 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
 
 namespace {
 
+thread_local std::uint64_t pairsSearched = 0;
+
 std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
                                      EdgeMeetings* meetings) {
   if (!a.Bounds().Inflated(kLinearTolerance).Overlaps(b.Bounds())) return std::nullopt;
   const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
   if (part == ClashSearch::kSlow) return analytic ? std::nullopt : FindInnerMeeting(a, b);
+  ++pairsSearched;
   if (KeepBeyondTheirEdges(a, b)) return std::nullopt;
   if (const std::optional<Vec3> point = FindEdgeThrough(a, b, meetings)) return point;
   if (const std::optional<Vec3> point = FindEdgeThrough(b, a, meetings)) return point;
@@ -437,6 +440,8 @@ std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b,
 }
 
 }  // namespace
+
+std::uint64_t FacePairsSearchedForClashes() { return pairsSearched; }
 
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part) {
   return FindClashKeeping(a, b, part, nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -80,6 +81,12 @@ class EdgeMeetings {
 // As above, with what `meetings` kept of the pairs before.
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
                               EdgeMeetings& meetings);
+
+// The pairs of faces whose boxes meet that have been searched for a clash on this thread so far,
+// each counted once, at the quick part, whichever parts it went through. A search between faces on
+// analytic surfaces may count few points of work or none, so this is what tells how many pairs a
+// check or a cut into cells looked at again. It never goes back.
+std::uint64_t FacePairsSearchedForClashes();
 
 // Whether they are the same set of points.
 bool AreCoincident(const TrimmedFace& a, const TrimmedFace& b, double tolerance);
