@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/geom/body_shape.h"
+#include "corvane/geom/face_checks.h"
 #include "edit_fixture.h"
 
 namespace {
@@ -40,6 +41,41 @@ TEST_P(ClashRepairTest, AHoleBreaksOutOfTheSideAndThenLeavesTheBlock) {
 
   answer = GYX_clash_fail_c;
   EXPECT_TRUE(IsRefused(Change({{hole, Move({45, 0, 0})}})));
+}
+
+// A block drilled through near one end, with twelve grooves across its top at the other: faces on
+// planes and cylinders, whose searches for clashes count no points of work. The hole breaks out of
+// the end, and the clash is repaired. The body was sound before the change, so the cells and the
+// check of what they made look again only at the pairs that take in a face the change or the cut
+// made anew, and not at those among the grooves: together fewer than half the pairs that one check
+// of the whole body searches. Searching every pair again would take both nearly twice that many.
+TEST_P(ClashRepairTest, ARepairSearchesAgainOnlyThePairsOfFacesThatTheChangeMadeAnew) {
+  const int grooves = 12;
+  const double grooveRadius = 1.5, holeRadius = 8;
+  SLB_tag block = MakeBlockWith(100, 60, 40, {RoundInset(75, 30, holeRadius)});
+  for (int i = 0; i < grooves; ++i) {
+    block = DrillHole(block, {4.0 + 4 * i, -1, 40}, grooveRadius, 62, {0, 1, 0});
+  }
+  Use(block);
+  const std::uint64_t before = corvane::FacePairsSearchedForClashes();
+  const GYX_error error = Change({{Face({75 + holeRadius, 30, 20}), Move({20, 0, 0})}});
+  const std::uint64_t byTheChange = corvane::FacePairsSearchedForClashes() - before;
+  ASSERT_EQ(error, GYX_ERROR_none_c);
+  const std::uint64_t checked = corvane::FacePairsSearchedForClashes();
+  EXPECT_THAT(corvane::CheckBody(body), IsEmpty());
+  const std::uint64_t byACheck = corvane::FacePairsSearchedForClashes() - checked;
+
+  // The hole's axis comes to lie 5 from the end, and the hole loses the segment beyond that.
+  const double beyond = 5, square = holeRadius * holeRadius;
+  const double segment =
+      square * std::acos(beyond / holeRadius) - beyond * std::sqrt(square - beyond * beyond);
+  const double grooveVolume = kPi * grooveRadius * grooveRadius / 2 * 60;
+  // The five other sides, the end cut in two, the top in pieces between the grooves, the grooves
+  // and the hole.
+  const int faces = 5 + 1 + (grooves + 1) + grooves + 1;
+  EXPECT_TRUE(Gives(error, faces, 240000 - grooves * grooveVolume - 40 * (kPi * square - segment)));
+  EXPECT_LT(2 * byTheChange, byACheck)
+      << byTheChange << " pairs searched by the change, " << byACheck << " by a check";
 }
 
 TEST_P(ClashRepairTest, APocketBreaksThroughOnlyWhenDistantClashesMayBeRepaired) {
