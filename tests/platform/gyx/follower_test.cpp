@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <numbers>
 
 #include "change/bend.h"
@@ -105,6 +107,42 @@ TEST_F(FollowerTest, SplitsNoVertexOnALoopThatAnEdgeHasPassedOver) {
   // Short of where the floor reaches the notches' tips, and past it.
   EXPECT_TRUE(FollowsSoundlyOrRefuses(floor, -0.5));
   EXPECT_TRUE(FollowsSoundlyOrRefuses(floor, -33.17));
+}
+
+// A prism 5 high on a regular polygon of radius 100, one of whose sides is moved out by 0.005,
+// short of where its neighbours would run it over. The loops of the top and the bottom hold an edge
+// of every side, of which only the moved side's and its neighbours' move: a vertex that stays is
+// looked at only against those, so the pairs looked at for a vertex passing over an edge of its
+// loop grow with the sides, not with their square. Looked at against every edge, the prism of 400
+// sides took sixteen times the pairs of that of 100, some 320,000.
+TEST_F(FollowerTest, LooksForAVertexPassingOverAnEdgeOnlyAmongPairsWithAnEndThatMoves) {
+  constexpr double kRadius = 100, kHeight = 5, kOut = 0.005;
+  std::map<int, std::uint64_t> pairs;  // By sides.
+  for (const int sides : {100, 400}) {
+    SCOPED_TRACE(sides);
+    Corners outline;
+    for (int i = 0; i < sides; ++i) {
+      const double angle = 2 * std::numbers::pi * i / sides;
+      outline.push_back({kRadius * std::cos(angle), kRadius * std::sin(angle)});
+    }
+    const SLB_tag body = MakePrism(outline, kHeight);
+    const double half = std::numbers::pi / sides, across = kRadius * std::cos(half);
+    const SLB_tag side =
+        FaceAt(body, {across * std::cos(half), across * std::sin(half), kHeight / 2});
+    ASSERT_NE(side, SLB_null_tag);
+
+    const std::uint64_t before = gyx::SweepPairsLookedAt();
+    ASSERT_EQ(ChangeEach({{side, Offset(kOut)}}), GYX_ERROR_none_c);
+    pairs[sides] = gyx::SweepPairsLookedAt() - before;
+    EXPECT_GT(pairs[sides], 0U);  // The search ran.
+
+    // The neighbours, which all but run on along the side, close in on its ends as it goes out.
+    const double area = sides * kRadius * kRadius * std::sin(2 * half) / 2;
+    const double grown = kOut * (2 * kRadius * std::sin(half) - kOut / std::tan(2 * half));
+    EXPECT_EQ(corvane::CountMembers(body, SLB_CLASS_face), sides + 2);
+    EXPECT_TRUE(IsValidSolid(body, (area + grown) * kHeight));
+  }
+  EXPECT_LT(pairs[400], 8 * pairs[100]) << pairs[100] << " and " << pairs[400] << " pairs";
 }
 
 // Two pipes of unlike sizes that cross at right angles, and meet along marched curves. The thinner

@@ -84,6 +84,9 @@ constexpr double kClearSide = 10 * kLinearTolerance;
 // jump closed in on.
 constexpr double kOvershoot = 0.05;
 
+// Read through SweepPairsLookedAt: it tells nothing to the follow itself.
+thread_local std::uint64_t sweepPairsLookedAt = 0;
+
 // The loops that can change: those through a vertex that moves, and those beside a face that takes
 // a new surface.
 std::vector<Fins> LoopsThatCanChange(const Draft& draft, const Placements& placements,
@@ -167,6 +170,7 @@ std::vector<Sweep> SweepsToLookAt(const Draft& draft, const Placements& placemen
       path.Add(end);
       const double travel = Distance(start, end);
       for (const LoopFin* entry : travel > kClearSide ? all : moving) {
+        ++sweepPairsLookedAt;
         const Fin fin = entry->fin;
         const Id first = entry->first, last = entry->last;
         if (first == id || last == id) continue;
@@ -1113,6 +1117,8 @@ void FollowWork::RequireWorkLeft() const {
                   kMaxIntersectionPoints,
           GYX_ERROR_search_bound_c);
 }
+
+std::uint64_t SweepPairsLookedAt() { return sweepPairsLookedAt; }
 
 void Follow(Draft& draft, const Path& path, const FollowOptions& options) {
   Follower(draft, path, options).Run();

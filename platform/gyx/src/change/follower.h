@@ -63,4 +63,11 @@ struct FollowWork {
 // GYX_ERROR_search_bound_c once it has done the work that `FollowWork` allows.
 void Follow(Draft& draft, const Path& path, const FollowOptions& options);
 
+// The pairs of a vertex and an edge of one loop that follows on this thread have looked at so far,
+// in seeking a vertex that passes over an edge of its own loop in a jump: a pair is counted when it
+// is looked at, whether or not it is passed over at once. A vertex that stays is paired only with
+// the edges that move, so on a loop of which a few edges move the count grows with the loop's
+// length and not with its square. It never goes back.
+std::uint64_t SweepPairsLookedAt();
+
 }  // namespace gyx
