@@ -56,7 +56,7 @@
 #include "corvane/model.h"
 #include "corvane/step.h"
 #include "engine/edit_outcomes.h"
-#include "support/changing_solid.h"
+#include "engine/solid_as_read.h"
 #include "support/solids.h"
 #include "support/what_follows.h"
 #include "zelmo/zelmo.h"
@@ -246,7 +246,7 @@ decltype(auto) Timed(double& milliseconds, Work&& work) {
   return work();
 }
 
-Report Run(ZELMO::Interface& api, ChangingSolid& solid, Tag body, int mark, const Edit& edit) {
+Report Run(ZELMO::Interface& api, SolidAsRead& solid, Tag body, int mark, const Edit& edit) {
   Report report;
   double& checking = report.checkMilliseconds;
   const Tags faces = FacesOf(body);
@@ -330,10 +330,7 @@ void Tell(int out, const std::string& line) {
   }
   const Tag body = contents.bodies.front();
   const std::vector<Edit> edits = EditsOf(body);
-  // The body as read is judged whole, by our check and Open CASCADE's, in the time of reading:
-  // each edit's checks then look only at what the edit changed.
-  ChangingSolid solid(body);
-  solid.FaultOf();
+  SolidAsRead solid(body);
   Tell(out, "edits " + std::to_string(edits.size()));
   if (ZELMO::LoadUnit().code) std::_Exit(4);
   ZELMO::Result<ZELMO::Interface*> made = ZELMO::CreateInteraction();
