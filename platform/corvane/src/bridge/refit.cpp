@@ -276,11 +276,12 @@ class EdgeFitter {
       std::optional<UV> last;
       for (double t : EvenSteps(arc.range, kGapSteps)) {
         const Vec3 point = arc.curve.Position(t);
-        // A foot sought from the last one is no nearer than the nearest: where even it lies within
-        // the gap, the sample cannot widen it, and the whole surface need not be searched.
+        // A point of the surface sought from the last foot is no nearer than the nearest: where it
+        // lies within the gap, the sample cannot widen it, and the whole surface need not be
+        // searched.
         if (last && !surface.IsAnalytic()) {
-          const SurfaceFoot near = surface.ProjectFrom(point, *last);
-          if (Distance(near.position, point) <= gap) {
+          const SurfaceFoot near = ProjectNear(surface, point, gap, *last);
+          if (AreCoincident(near.position, point, gap)) {
             last = near.uv;
             continue;
           }

@@ -92,6 +92,14 @@ std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv,
 std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surface,
                                                             const Vec3& point, const UV& start);
 
+// As `Surface::ProjectFrom` from `start`, or `Surface::Project` without one, for a caller that
+// asks only whether the surface comes within `reach` of the point. On an offset, where the base's
+// foot carried out lies within reach, that point stands without a search of the offset itself for
+// a nearer one: the foot returned is then not always the nearest, but it is as far as the nearest
+// from being out of reach.
+SurfaceFoot ProjectNear(const Surface& surface, const Vec3& point, double reach,
+                        const std::optional<UV>& start = std::nullopt);
+
 // The parameters of the surface that lie in `box`, in each direction without a period; in one
 // with a period, all of them.
 UVBox LimitsWithin(const Surface& surface, const UVBox& box);

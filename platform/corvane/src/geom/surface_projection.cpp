@@ -590,13 +590,14 @@ Descent Descend(const Surface& surface, const Vec3& point, const Start& start) {
 
 SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& start);
 
-// The base's foot, moved out along its normal, is the offset's foot only where the base's nearest
-// point is the one whose normal leads to the point. Where another stretch of the base is nearer
-// than the offset distance, or the offset goes past a centre of curvature, it is not, so the offset
-// itself is searched too for a point within the offset distance of it, unless the point is on it
-// already. Further out the two feet part by little.
-SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset, const Vec3& point,
-                            const Start& start) {
+// The base's foot, moved out along its normal: a point of the offset, and its foot unless another
+// point of it is nearer. `least` is the distance that no point of the offset comes nearer than.
+struct CarriedFoot {
+  SurfaceFoot foot;
+  double least = 0;
+};
+
+CarriedFoot CarryBaseFoot(const OffsetSurface& offset, const Vec3& point, const Start& start) {
   // On a B-surface the foot's point and the curvatures that tell the fold come together.
   std::optional<PointShape> baseShape;
   SurfaceFoot foot;
@@ -619,18 +620,39 @@ SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset,
     foot.normal = -foot.normal;
     foot.distance = -foot.distance;
   }
-  const double gap = std::abs(foot.distance);
-  if (gap <= kLinearTolerance) return foot;
+  return {foot, least};
+}
+
+// Whether the base's foot carried out is the offset's foot, as far as a search could tell. Where
+// another stretch of the base is nearer than the offset distance, or the offset goes past a centre
+// of curvature, it need not be.
+bool IsOffsetFoot(const OffsetSurface& offset, const CarriedFoot& carried, const Vec3& point) {
+  const double gap = std::abs(carried.foot.distance);
+  if (gap <= kLinearTolerance) return true;
   // Further from the offset than the offset is from the base, and no nearer the base than that:
   // further out the two feet part by little. A point within the offset distance of the base on
   // its other side may lie on the offset of another stretch, as where a surface carried on past
   // its border comes round to its own far end.
-  if (gap >= std::abs(offset.distance) && least >= 0) return foot;
+  if (gap >= std::abs(offset.distance) && carried.least >= 0) return true;
   // A point beyond the offset, seen from the base, has its foot there already.
-  if (Distance(foot.position, point) - least <= kLinearTolerance / 4) return foot;
+  return Distance(carried.foot.position, point) - carried.least <= kLinearTolerance / 4;
+}
+
+// The offset itself searched for a point nearer than the carried foot, which stands unless the
+// search finds one nearer by more than rounding.
+SurfaceFoot SearchOffset(const Surface& surface, const SurfaceFoot& carried, const Vec3& point,
+                         const Start& start) {
   const SurfaceFoot searched = FootAt(surface, Descend(surface, point, start).uv, point);
-  const double gain = Distance(foot.position, point) - Distance(searched.position, point);
-  return gain > kLinearTolerance / 2 ? searched : foot;
+  const double gain = Distance(carried.position, point) - Distance(searched.position, point);
+  return gain > kLinearTolerance / 2 ? searched : carried;
+}
+
+// The base's foot carried out, unless the offset itself holds a point nearer.
+SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset, const Vec3& point,
+                            const Start& start) {
+  const CarriedFoot carried = CarryBaseFoot(offset, point, start);
+  if (IsOffsetFoot(offset, carried, point)) return carried.foot;
+  return SearchOffset(surface, carried.foot, point, start);
 }
 
 // Periodic parameters are left wherever they fall.
@@ -715,23 +737,43 @@ const Surface::Chart& Surface::Charted() const {
   return *data_->chart;
 }
 
-SurfaceFoot Surface::Project(const Vec3& point) const {
-  SurfaceFoot foot = FindFoot(*this, point, std::nullopt);
-  const UV periods = Periods();
+namespace {
+
+// Periodic parameters near the start, or without one in the range.
+SurfaceFoot InPeriod(const Surface& surface, SurfaceFoot foot, const Start& start) {
+  const UV periods = surface.Periods();
   for (int i : {0, 1}) {
     if (periods[i] == 0) continue;
+    if (start) {
+      foot.uv[i] = WrapNear(foot.uv[i], (*start)[i], periods[i]);
+      continue;
+    }
     // Rounding must not carry a point on the seam to the far end of the period.
-    const double low = Range()[i].low, slack = 64 * kEpsilon * periods[i];
+    const double low = surface.Range()[i].low, slack = 64 * kEpsilon * periods[i];
     foot.uv[i] = std::max(low, WrapFrom(foot.uv[i], low - slack, periods[i]));
   }
   return foot;
 }
 
+}  // namespace
+
+SurfaceFoot Surface::Project(const Vec3& point) const {
+  return InPeriod(*this, FindFoot(*this, point, std::nullopt), std::nullopt);
+}
+
 SurfaceFoot Surface::ProjectFrom(const Vec3& point, const UV& start) const {
-  SurfaceFoot foot = FindFoot(*this, point, start);
-  const UV periods = Periods();
-  for (int i : {0, 1}) foot.uv[i] = WrapNear(foot.uv[i], start[i], periods[i]);
-  return foot;
+  return InPeriod(*this, FindFoot(*this, point, start), start);
+}
+
+SurfaceFoot ProjectNear(const Surface& surface, const Vec3& point, double reach,
+                        const std::optional<UV>& start) {
+  const OffsetSurface* offset = surface.As<OffsetSurface>();
+  if (!offset) return InPeriod(surface, FindFoot(surface, point, start), start);
+  const CarriedFoot carried = CarryBaseFoot(*offset, point, start);
+  if (IsOffsetFoot(*offset, carried, point) || AreCoincident(carried.foot.position, point, reach)) {
+    return InPeriod(surface, carried.foot, start);
+  }
+  return InPeriod(surface, SearchOffset(surface, carried.foot, point, start), start);
 }
 
 std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surface,
@@ -816,22 +858,11 @@ SurfaceFoot ProjectWithin(const Surface& surface, const Vec3& point, const UVBox
       }
     }
   }
-  SurfaceFoot foot = FootAt(surface, best, point);
-  const UV periods = surface.Periods();
-  for (int i : {0, 1}) {
-    if (periods[i] == 0) continue;
-    if (start) {
-      foot.uv[i] = WrapNear(foot.uv[i], (*start)[i], periods[i]);
-    } else {
-      const double low = surface.Range()[i].low, slack = 64 * kEpsilon * periods[i];
-      foot.uv[i] = std::max(low, WrapFrom(foot.uv[i], low - slack, periods[i]));
-    }
-  }
-  return foot;
+  return InPeriod(surface, FootAt(surface, best, point), start);
 }
 
 bool Surface::Contains(const Vec3& point, double tolerance) const {
-  return AreCoincident(Project(point).position, point, tolerance);
+  return AreCoincident(ProjectNear(*this, point, tolerance).position, point, tolerance);
 }
 
 }  // namespace corvane

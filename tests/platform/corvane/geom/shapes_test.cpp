@@ -691,6 +691,42 @@ TEST(Surfaces, APointOnAnOffsetIsItsOwnFootUnderAnotherTurnOfTheBase) {
   }
 }
 
+// Points just inside an offset of a dome, between it and its base. Each one's foot on the offset is
+// the base's foot carried out, which the search of the base alone does not show: a projection
+// searches the offset too. A caller that asks only whether the offset comes within reach has its
+// answer from the base's search, and pays for no other; out of reach, it pays for both, and is
+// told no.
+TEST(Surfaces, AnOffsetWithinReachOfAPointIsFoundFromItsBaseAlone) {
+  constexpr double kInside = 1e-6;
+  const Surface base = Dome(), raised = OffsetSurface{Dome(), 0.5};
+  const auto pointsOf = [](const auto& search) {
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    search();
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  for (const UV& uv : {UV{0.5, 0.5}, UV{0.2, 0.7}, UV{0.8, 0.3}}) {
+    SCOPED_TRACE(testing::Message() << uv.u << ", " << uv.v);
+    const Vec3 point = raised.Position(uv) - kInside * raised.Normal(uv);
+    const UV start{uv.u + 0.05, uv.v - 0.05};
+    // The searches without a start chart each surface the first time.
+    const SurfaceFoot foot = raised.ProjectFrom(point, start);
+    EXPECT_TRUE(IsAt(raised.Project(point).position, foot.position, 1e-12));
+    base.Project(point);
+    ASSERT_NEAR(Distance(foot.position, point), kInside, 1e-12);
+    const std::uint64_t onBase = pointsOf([&] { base.Project(point); });
+    const std::uint64_t fromStartOnBase = pointsOf([&] { base.ProjectFrom(point, start); });
+    EXPECT_GT(pointsOf([&] { raised.Project(point); }), onBase);
+    EXPECT_GT(pointsOf([&] { raised.ProjectFrom(point, start); }), fromStartOnBase);
+
+    EXPECT_EQ(pointsOf([&] { EXPECT_TRUE(raised.Contains(point, 2 * kInside)); }), onBase);
+    SurfaceFoot near;
+    EXPECT_EQ(pointsOf([&] { near = ProjectNear(raised, point, 2 * kInside, start); }),
+              fromStartOnBase);
+    EXPECT_TRUE(IsAt(near.position, foot.position, 1e-12));
+    EXPECT_GT(pointsOf([&] { EXPECT_FALSE(raised.Contains(point, kInside / 2)); }), onBase);
+  }
+}
+
 TEST(Curve, PointsNearTheTipOfASlenderEllipseAreTheirOwnFeet) {
   const Arc tip{Ellipse{{}, 1, 0.004}, {3.06, 3.29}};
   for (double fraction = 0; fraction < 1; fraction += 0.01) {
