@@ -170,12 +170,21 @@ UVBox SearchLimits(const Surface& surface) {
 Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const UVBox& limits) {
   constexpr int kMaxSteps = 40;
   constexpr int kMaxHalvings = 12;
+  // Steps of a few times the rounding of a distance only follow the rounding of the evaluations,
+  // as where the foot lies on a seam or a knot and each side's rounding points back to the other.
+  // The foot is then found, and a few such steps in a row end the descent.
+  constexpr double kRoundingStep = 4;  // Times the rounding.
+  constexpr int kMostRoundingSteps = 2;
   for (int i : {0, 1}) uv[i] = limits[i].Clamp(uv[i]);
   SurfacePoint p = surface.Evaluate(uv);
   const double noise = 16 * kEpsilon * (Length(point) + Length(p.position));
+  int roundingSteps = 0;
   for (int step = 0; step < kMaxSteps; ++step) {
     UV change = StepTowardsFoot(p, point, uv, limits);
-    if (Length(change.u * p.du + change.v * p.dv) <= noise) break;
+    const double length = Length(change.u * p.du + change.v * p.dv);
+    if (length <= noise) break;
+    roundingSteps = length <= kRoundingStep * noise ? roundingSteps + 1 : 0;
+    if (roundingSteps > kMostRoundingSteps) break;
     for (int halving = 0;; ++halving, change = {change.u / 2, change.v / 2}) {
       if (halving == kMaxHalvings) return {uv, p};
       const UV next{limits.u.Clamp(uv.u + change.u), limits.v.Clamp(uv.v + change.v)};

@@ -727,6 +727,44 @@ TEST(Surfaces, AnOffsetWithinReachOfAPointIsFoundFromItsBaseAlone) {
   }
 }
 
+// A closed profile turned once round the z axis, closed but not periodic in the turn, and whose
+// seam runs round the axis 0.09 mm off it. Points near the axis whose feet lie on that small ring
+// are reached by descents that cross the seam, where each side's rounding points back to the
+// other: once the foot is found, such steps must end the descent, not run out its steps.
+TEST(Surfaces, ADescentToAFootOnASeamEndsWhereItsStepsAreOnlyRounding) {
+  constexpr double kMm = 1e-3;
+  const std::array<std::array<double, 2>, 8> profile{
+      {{0.09, 0}, {5, -0.5}, {14, 2}, {14, 28}, {6, 30}, {3, 20}, {0.2, 1}, {0.09, 0}}};
+  BSurface turned{{2, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}},
+                  {3, {0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1}, true}};
+  const std::pair<double, double> corners[] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1}, {-1, 0},
+                                               {-1, 1}, {0, 1},  {1, 1},  {1, 0}};
+  for (int i = 0; i < 9; ++i) {
+    for (const auto& [r, z] : profile) {
+      turned.points.push_back(kMm * Vec3{r * corners[i].first, r * corners[i].second, z});
+      turned.weights.push_back(i % 2 == 0 ? 1 : std::sqrt(0.5));
+    }
+  }
+  const Surface surface = turned;
+  constexpr std::uint64_t kMostPoints = 40;
+  struct Case {
+    Vec3 point;  // In millimetres.
+    UV start;
+  };
+  for (const auto& [at, start] :
+       {Case{{-0.056, 0, 0.016}, {0.0095, -0.0024}}, Case{{0.029, 0.149, 0.027}, {0.297, -0.001}},
+        Case{{0.111, 0, 0.21}, {-0.014, -0.0043}}, Case{{0.062, -0.07, 0.031}, {0.127, -0.0105}},
+        Case{{-0.05, 0, 0.02}, {0.01, -0.002}}, Case{{0.03, 0.15, 0.03}, {0.3, -0.001}}}) {
+    const Vec3 point = kMm * at;
+    SCOPED_TRACE(testing::Message() << point.x << ", " << point.y << ", " << point.z);
+    const double nearest = Distance(surface.Project(point).position, point);
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    const SurfaceFoot foot = surface.ProjectFrom(point, start);
+    EXPECT_LE(SplineSurfacePointsEvaluated() - before, kMostPoints);
+    EXPECT_NEAR(Distance(foot.position, point), nearest, 1e-15);
+  }
+}
+
 TEST(Curve, PointsNearTheTipOfASlenderEllipseAreTheirOwnFeet) {
   const Arc tip{Ellipse{{}, 1, 0.004}, {3.06, 3.29}};
   for (double fraction = 0; fraction < 1; fraction += 0.01) {
