@@ -59,7 +59,9 @@ CurvePoint EvaluateShape(const Curve& curve, double t, Side side, bool withSecon
             EvaluateSpline(spline, t, side, std::span(d).first(withSecond ? 3 : 2));
             return CurvePoint{d[0], d[1], d[2]};
           },
-          [&](const IntersectionCurve& c) { return EvaluateIntersection(c, t, side, withSecond); },
+          [&](const IntersectionCurve& c) {
+            return EvaluateIntersection(c, curve.Kept(), t, side, withSecond);
+          },
           [&](const ContactCurve& contact) {
             CurvePoint point = EvaluateContact(contact, t, side);
             if (!withSecond) return point;
@@ -127,6 +129,11 @@ Curve::Curve(Ellipse ellipse) : data_(std::make_shared<Data>(ellipse)) {}
 Curve::Curve(BCurve spline) : data_(std::make_shared<Data>(std::move(spline))) {}
 Curve::Curve(IntersectionCurve curve) : data_(std::make_shared<Data>(std::move(curve))) {}
 Curve::Curve(ContactCurve contact) : data_(std::make_shared<Data>(std::move(contact))) {}
+
+Curve::KeptPoints& Curve::Kept() const {
+  std::call_once(data_->keeping, [&] { data_->kept = std::make_shared<KeptPoints>(); });
+  return *data_->kept;
+}
 
 Interval Curve::Range() const {
   return std::visit(Match{[](const Line&) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <utility>
 
 #include "corvane/geom/intersect.h"
@@ -321,10 +322,7 @@ struct Settling {
   Settling& operator=(const Settling&) = delete;
 };
 
-}  // namespace
-
-CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
-                                bool withSecond) {
+CurvePoint EvaluateAnew(const IntersectionCurve& curve, double t, Side side, bool withSecond) {
   if (++intersectionPoints > intersectionPointLimit) [[unlikely]]
     throw WorkSpent();
   if (settling) return SettleOnCurve(curve, t, side, withSecond);
@@ -341,6 +339,33 @@ CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side s
       (alongCurves + kCurvePointsPerIntersectionPoint - 1) / kCurvePointsPerIntersectionPoint;
   if (intersectionPoints > intersectionPointLimit) [[unlikely]]
     throw WorkSpent();
+  return point;
+}
+
+}  // namespace
+
+CurvePoint EvaluateIntersection(const IntersectionCurve& curve, Curve::KeptPoints& kept, double t,
+                                Side side, bool withSecond) {
+  // A point settled within the settling of another is charged to that one, so it is not kept; nor
+  // is one at no number, which no order could find again.
+  if (settling || !std::isfinite(t)) return EvaluateAnew(curve, t, side, withSecond);
+  const std::tuple key{t, side, withSecond};
+  {
+    std::unique_lock lock(kept.mutex);
+    if (const auto found = kept.points.find(key); found != kept.points.end()) {
+      const Curve::KeptPoints::Kept again = found->second;
+      lock.unlock();
+      CountWorkTakenAgain(again.cost);
+      return again.point;
+    }
+  }
+  const CountedWork before = CountedWorkSoFar();
+  const CurvePoint point = EvaluateAnew(curve, t, side, withSecond);
+  const CountedWork cost = CountedWorkSince(before);
+  const std::lock_guard lock(kept.mutex);
+  if (kept.points.size() < Curve::KeptPoints::kMostKeptPoints) {
+    kept.points.emplace(key, Curve::KeptPoints::Kept{point, cost});
+  }
   return point;
 }
 

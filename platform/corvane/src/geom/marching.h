@@ -1,11 +1,15 @@
 // Walking along the intersection of two surfaces, and the curve that such a walk leaves behind.
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "corvane/geom/shapes.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 
@@ -57,13 +61,32 @@ class Marcher {
   std::array<Surface, 2> surfaces_;
 };
 
+// The points of a marched curve evaluated so far, each with the work that evaluating it counted.
+// One edge's curve is evaluated at the same places again and again: at the ends of its spans by
+// its survey against each face near it, at the samples of each search of a foot on it, by the
+// checks of its faces and by the measures; and each point is settled anew onto both surfaces.
+// A point taken again counts that work again, so that a bound on the work is reached where it would
+// be without the keep.
+struct Curve::KeptPoints {
+  // The first points asked are kept, at most this many, some 80 kB: on shells of free-form faces
+  // that takes nine in ten of the points asked again, and four times as many would take 7% more.
+  static constexpr size_t kMostKeptPoints = 512;
+  struct Kept {
+    CurvePoint point;
+    CountedWork cost;
+  };
+  std::mutex mutex;
+  std::map<std::tuple<double, Side, bool>, Kept> points;  // By parameter, side and second.
+};
+
 // Counts the point as one of a marched intersection curve, and charges it besides for the points of
 // other curves that settling it onto both surfaces evaluated, one more for each
 // `kCurvePointsPerIntersectionPoint` of them or part of that: a foot on a surface made from a curve
 // is a search along that curve, which no other count holds. Where both surfaces are closed forms,
-// or B-surfaces whose points are counted apart, the point costs one.
-CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
-                                bool withSecond);
+// or B-surfaces whose points are counted apart, the point costs one. A point asked before is taken
+// from `kept`, to the last bit, and charged what it cost then.
+CurvePoint EvaluateIntersection(const IntersectionCurve& curve, Curve::KeptPoints& kept, double t,
+                                Side side, bool withSecond);
 
 // About what settling a point of a marched curve costs where each foot on the two surfaces is
 // found in closed form, in evaluations of a conic, whose sine and cosine are what a search along a

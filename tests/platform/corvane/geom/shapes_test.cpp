@@ -639,6 +639,61 @@ TEST(Curve, AProjectorKeptForManyPointsSpendsABoundOnTheSamePointAsSearchesAlone
   }
 }
 
+// The surveys of one edge against each face near it, the searches of feet on it and the checks of
+// its faces ask a marched curve for the same points again and again, and each was settled anew onto
+// both surfaces. The curve, and every copy of it, keeps the points it settled: asked again, it
+// gives them to the last bit and counts the work that made them, so that a bound on the work is
+// reached after the same points. A curve made anew from the same numbers keeps its own.
+TEST(Curve, AMarchedCurveAskedAgainForItsPointsTakesThemFromWhatItKept) {
+  constexpr int kPoints = 20;
+  Dice dice(23);
+  for (const auto& [name, curve] : SampleCurves()) {
+    const auto* marched = curve.As<IntersectionCurve>();
+    if (!marched) continue;
+    SCOPED_TRACE(name);
+    std::vector<double> places;
+    for (int i = 0; i < kPoints; ++i) places.push_back(AnyParameter(curve, dice));
+    const auto ask = [&](const Curve& asked, std::vector<CurvePoint>& points) {
+      const CountedWork start = CountedWorkSoFar(), takenBefore = WorkTakenAgainSoFar();
+      for (double t : places) points.push_back(asked.Evaluate(t));
+      const CountedWork counted = CountedWorkSince(start);
+      return std::pair(
+          counted, counted.intersectionPoints -
+                       (WorkTakenAgainSoFar().intersectionPoints - takenBefore.intersectionPoints));
+    };
+    const Curve first(*marched);
+    std::vector<CurvePoint> made, again, ofACopy;
+    const auto [costOfMaking, madeAnew] = ask(first, made);
+    const Curve copy = first;
+    const auto [costAgain, anewAgain] = ask(copy, again);
+    EXPECT_EQ(madeAnew, costOfMaking.intersectionPoints);
+    EXPECT_EQ(anewAgain, 0u);
+    EXPECT_EQ(costAgain.intersectionPoints, costOfMaking.intersectionPoints);
+    EXPECT_EQ(costAgain.splinePoints, costOfMaking.splinePoints);
+    const auto [costOfAnother, anotherAnew] = ask(Curve(*marched), ofACopy);
+    EXPECT_EQ(anotherAnew, costOfMaking.intersectionPoints);
+    for (int i = 0; i < kPoints; ++i) {
+      EXPECT_EQ(again[i].position, made[i].position) << i;
+      EXPECT_EQ(again[i].first, made[i].first) << i;
+      EXPECT_EQ(again[i].second, made[i].second) << i;
+      EXPECT_EQ(ofACopy[i].position, made[i].position) << i;
+    }
+    // Under a bound, points taken again give up at the very point where those made anew do.
+    const auto reached = [&](const Curve& asked) {
+      const WorkLimit limit(kNoWorkLimit, costOfMaking.intersectionPoints * 2 / 3);
+      int done = 0;
+      try {
+        for (; done < kPoints; ++done) static_cast<void>(asked.Evaluate(places[done]));
+      } catch (const WorkSpent&) {
+      }
+      return done;
+    };
+    const int anew = reached(Curve(*marched));
+    EXPECT_LT(anew, kPoints);
+    EXPECT_EQ(reached(first), anew);
+  }
+}
+
 // A cylinder of radius 1 offset by -1.5 is one of radius 0.5 on the far side of the axis: turned
 // inside out round the axis, but not along it.
 TEST(Surfaces, AnOffsetPastItsCentreOfCurvatureTurnsInsideOutAndIsFoundAgain) {

@@ -701,10 +701,11 @@ TEST(FaceClash, AnEdgeOfTwoFacesIsIntersectedWithAThirdFacesSurfaceOnceOverMany)
 // vertex. The rim touches the plate there, and two of the plate's edges touch the shaft: three
 // places, at each of which whether it is at what the faces share is told from the distances of the
 // place to the trims near it, once for how loose they are there and once for what they hold. A
-// search along the marched rim settles each of its points anew onto both surfaces, so each distance
-// is measured once: each place costs less than two searches of the rim, over what the rim's survey
-// against the plate costs. The second ask is still counted as the search it spares, so that a bound
-// on the work is reached where it was when each distance was searched for twice.
+// search along the marched rim settles its points onto both surfaces, so each distance is measured
+// once, and the rim keeps the points that it settled for its survey against the plate: the places
+// together cost less than one search each anew, over that survey. What is taken again is still
+// counted as the work it spares, so that a bound on the work is reached where it was when each
+// distance was searched for twice.
 TEST(FaceClash, TellsATouchAtAVertexOfBothFromOneSearchOfEachTrimNearIt) {
   constexpr int kPlaces = 3;
   const Curve saddle = Saddle();
@@ -723,11 +724,13 @@ TEST(FaceClash, TellsATouchAtAVertexOfBothFromOneSearchOfEachTrimNearIt) {
   const TrimmedFace plate(Plane{Frame::About(top, kZAxis)}, true, {square}, 2);
   static_cast<void>(shaft.Bounds());
   static_cast<void>(plate.Bounds());
+  // Measured on curves of their own: a curve keeps the points that it settles.
+  const Arc surveyed = Arc::Whole(Saddle()), searched = Arc::Whole(Saddle());
   std::uint64_t start = IntersectionCurvePointsEvaluated();
-  const CurveSurfaceIntersection touches = Intersect(rim.arc, plate.GetSurface(), rim.tolerance);
+  const CurveSurfaceIntersection touches = Intersect(surveyed, plate.GetSurface(), rim.tolerance);
   const std::uint64_t ofTheSurvey = IntersectionCurvePointsEvaluated() - start;
   start = IntersectionCurvePointsEvaluated();
-  static_cast<void>(rim.arc.Project(top));
+  static_cast<void>(searched.Project(top));
   const std::uint64_t ofASearch = IntersectionCurvePointsEvaluated() - start;
   ASSERT_FALSE(touches.hits.empty());
   start = IntersectionCurvePointsEvaluated();
@@ -735,10 +738,11 @@ TEST(FaceClash, TellsATouchAtAVertexOfBothFromOneSearchOfEachTrimNearIt) {
   EXPECT_FALSE(FindClash(shaft, plate, ClashSearch::kQuick));
   const std::uint64_t counted = IntersectionCurvePointsEvaluated() - start;
   const std::uint64_t takenAgain = WorkTakenAgainSoFar().intersectionPoints - takenBefore;
-  const std::uint64_t searched = counted - takenAgain - ofTheSurvey;
-  EXPECT_LT(searched, kPlaces * 2 * ofASearch);
-  // At each place the rim's distance is asked twice; the lines of the plate cost no such points.
-  EXPECT_EQ(takenAgain, kPlaces * ofASearch);
+  // Each place is searched for less than once anew, the survey's points being kept too, yet the
+  // work counted is still that of the survey and of two searches at each place.
+  EXPECT_LT(counted - takenAgain, ofTheSurvey + kPlaces * ofASearch);
+  EXPECT_GE(takenAgain, kPlaces * ofASearch);
+  EXPECT_GE(counted, ofTheSurvey + 2 * kPlaces * ofASearch);
 }
 
 // The loop of the patch of `surface` over `box`, run the other way round: a hole of that shape.

@@ -159,6 +159,11 @@ class Curve {
   // The same kind with exactly the same numbers. See `AreCoincident` for the same shape.
   friend bool operator==(const Curve& a, const Curve& b);
 
+  // The points of a marched curve that its evaluations keep for those asked again, shared by the
+  // copies; made on first need.
+  struct KeptPoints;
+  KeptPoints& Kept() const;
+
  private:
   struct Data;
   std::shared_ptr<const Data> data_;
@@ -423,6 +428,8 @@ std::optional<Surface> SurfaceFromNumbers(std::span<const double> numbers);
 
 struct Curve::Data {
   CurveShape shape;
+  mutable std::once_flag keeping;
+  mutable std::shared_ptr<KeptPoints> kept;
 };
 
 struct Surface::Data {
