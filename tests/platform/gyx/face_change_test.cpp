@@ -706,6 +706,57 @@ TEST_P(FaceChangeTest, RemakesARoundWrittenAsARunOfFreeFormPiecesWithOneRadius) 
   EXPECT_TRUE(Gives(error, faces, BodyVolume(rounded(38))));
 }
 
+// A bar's top meets its side, curved in plan, in a round, and the file writes the side as a bicubic
+// that ends where the face does. The bar's front is cut aslant, so the round's corner on the top
+// lies further out than its corner on the side, and a ball rolling on the side as it was written
+// stops at the side's border short of the corner on the top. Remade, the round rolls on the side
+// carried on past its border as far as that corner. The fit leaves the bar's volume 3e-8 of itself
+// short of the exact bar's; the result is held to that of the exact bar with the change made.
+TEST_P(FaceChangeTest, RemakesARoundOnAFreeFormSideThatEndsShortOfTheRoundsCorner) {
+  constexpr double mm = 1e-3, kLean = 0.2, kSide = 100 * mm, kRound = 5 * mm, kShare = 1e-7;
+  const auto bar = [&](double top, double round, bool fitted) {
+    const SLB_tag block = IntersectBodies(MakeBlock(50 * mm, 60 * mm, top),
+                                          MakeCylinder(kSide, 50 * mm, {-60 * mm, 30 * mm, -mm}));
+    // Its front is the plane y = 10 + (x - 40) tan(kLean), in millimetres.
+    const SLB_tag cutter = MakeBlock(200 * mm, 100 * mm, 100 * mm, {-80 * mm, -90 * mm, -30 * mm});
+    TurnBody(cutter, {40 * mm, 10 * mm, 0}, {0, 0, 1}, kLean);
+    SubtractBody(block, cutter);
+    BlendEdgesAt(block, {{40 * mm, 30 * mm, top}}, round);
+    if (!fitted) return block;
+    for (SLB_tag face : BodyFaces(block)) {
+      const auto* side = SurfaceOf(face).As<Cylinder>();
+      if (side && side->radius == kSide) FitFace(face, 1e-7);
+    }
+    return block;
+  };
+  struct Case {
+    const char* what;
+    double top, round;  // Of the bar that results.
+    FaceChanges changes;
+  };
+  Use(bar(30 * mm, kRound, true));
+  ASSERT_TRUE(IsValidBody(body));
+  const std::vector<SLB_tag> faces = BodyFaces(body);
+  ASSERT_EQ(
+      std::ranges::count_if(
+          faces, [](SLB_tag face) { return SurfaceOf(face).Kind() == SurfaceKind::kBSurface; }),
+      1);
+  const SLB_tag round = Face(
+      {40 * mm - kRound * (1 - std::sqrt(0.5)), 30 * mm, 30 * mm - kRound * (1 - std::sqrt(0.5))});
+  const SLB_tag top = Face({20 * mm, 30 * mm, 30 * mm});
+  for (const Case& edit :
+       {Case{"the round made larger", 30 * mm, 6 * mm, {{round, Reblend(6 * mm)}}},
+        Case{"the top lowered", 29 * mm, kRound, WithBlends(top, Move({0, 0, -1 * mm}))}}) {
+    SCOPED_TRACE(edit.what);
+    ASSERT_EQ(Change(edit.changes), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(BodyFaces(body).size(), faces.size());
+    const double volume = BodyVolume(bar(edit.top, edit.round, false));
+    EXPECT_NEAR(BodyVolume(body), volume, kShare * volume);
+    RollBack();
+  }
+}
+
 // A file may close the corner where three rounds meet with a free-form patch that no ball quite
 // fits, so that the caller finds no blend there and sends it no change. Here the corner sphere and
 // the round along y are fitted with bicubics. Moving a face remakes the two rounds on it, and the

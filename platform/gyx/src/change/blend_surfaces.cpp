@@ -1,6 +1,7 @@
 #include "change/blend_surfaces.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "change/contact.h"
 #include "change/extension.h"
@@ -35,6 +36,24 @@ std::optional<Arc> SpineOf(const OrientedSurface& first, const OrientedSurface& 
     bestRank = rank;
   }
   return best;
+}
+
+// How far the farthest of the corners lies past an end of the line of centres, beyond the plane
+// square to the line there; 0 where none does by more than the modelling tolerance, since carried
+// corners are only about where the blend's go.
+double ShortOfCorners(const Arc& spine, const std::vector<Vec3>& corners) {
+  if (spine.curve.Period() != 0) return 0;
+  const double nearEnd = 1e-9 * spine.range.Length();
+  double shortBy = 0;
+  for (const Vec3& corner : corners) {
+    const double t = spine.Project(corner).parameter;
+    const bool atLow = t - spine.range.low <= nearEnd, atHigh = spine.range.high - t <= nearEnd;
+    if (!atLow && !atHigh) continue;
+    const double end = atLow ? spine.range.low : spine.range.high;
+    const Vec3 outwards = (atLow ? -1.0 : 1.0) * spine.curve.Tangent(end);
+    shortBy = std::max(shortBy, Dot(corner - spine.curve.Position(end), outwards));
+  }
+  return shortBy > kStoredTolerance ? shortBy : 0;
 }
 
 // A ball that reaches over the axis of its circle sweeps the inner sheet of the torus there.
@@ -101,12 +120,48 @@ class ChamferSections {
   std::array<double, 2> parameters_;
 };
 
-// Where a ball moves past the border of a free-form under, it rolls on the under carried on
-// straight by this share of its range, as far as the first way of extending faces carries it.
+// Where a ball moves past the border of a free-form under, it rolls on the under carried on by this
+// share of its range, as far as the first way of extending faces carries it.
 constexpr double kUnderCarriedOn = 0.25;
+// Where the line of centres stops short of a corner, the unders go on by this many times as far,
+// which leaves room for the corners to move.
+constexpr double kShortfallsCarriedOn = 2;
 
-std::optional<OrientedSurface> BlendOn(const std::vector<Under>& unders, double radius,
-                                       const BlendSite& site) {
+// The blend on the unders, and by how much its line of centres falls short of the site's corners.
+struct BlendFound {
+  OrientedSurface shape;
+  double shortBy = 0;
+};
+
+// The share of its range by which a free-form surface goes on about so far along the longer of its
+// two directions, measured across its middle; along the shorter one it goes on less far.
+double ShareFor(const Surface& surface, double distance) {
+  const UVBox range = surface.Range();
+  const double u = range.u.Middle(), v = range.v.Middle();
+  const double across =
+      std::max(Distance(surface.Position({range.u.low, v}), surface.Position({range.u.high, v})),
+               Distance(surface.Position({u, range.v.low}), surface.Position({u, range.v.high})));
+  return across > 0 ? distance / across : kInfinity;
+}
+
+// The unders with the free-form ones carried on past their borders; none where no under can be.
+std::optional<std::vector<Under>> CarriedOn(std::vector<Under> unders,
+                                            const std::function<double(const Surface&)>& share,
+                                            Carry carry) {
+  bool anyCarried = false;
+  for (Under& under : unders) {
+    if (under.shape.surface.IsAnalytic()) continue;
+    const std::optional<Surface> extended =
+        Extended(under.shape.surface, share(under.shape.surface), carry);
+    if (!extended) continue;
+    under.shape.surface = *extended;
+    anyCarried = true;
+  }
+  return anyCarried ? std::optional(std::move(unders)) : std::nullopt;
+}
+
+std::optional<BlendFound> BlendOn(const std::vector<Under>& unders, double radius,
+                                  const BlendSite& site) {
   // An under of the ball's own radius holds it on its spine.
   PointConditions centre;
   std::vector<OrientedSurface> offsets;
@@ -125,39 +180,50 @@ std::optional<OrientedSurface> BlendOn(const std::vector<Under>& unders, double 
   if (unders.size() == 2 && offsets.size() == 2) {
     if (const std::optional<Arc> spine = SpineOf(offsets[0], offsets[1], site)) {
       const Vec3 ball = spine->Project(site.centre).position;
-      return OrientedSurface{
-          SheetThrough(Pipe(spine->curve, radius), unders[0].shape.Project(ball).position), convex};
+      const Surface pipe = Pipe(spine->curve, radius);
+      return BlendFound{{SheetThrough(pipe, unders[0].shape.Project(ball).position), convex},
+                        ShortOfCorners(Arc::Whole(spine->curve), site.corners)};
     }
   }
   const std::optional<Vec3> ball = centre.SolveNear(site.centre);
   if (!ball) return std::nullopt;
-  return OrientedSurface{Sphere{Frame{*ball}, radius}, convex};
+  return BlendFound{{Sphere{Frame{*ball}, radius}, convex}};
 }
 
 }  // namespace
 
 // Files often end a free-form surface at the border of its face. Where the unders give the ball no
-// place, one that moves past such a border is sought on the unders carried on beyond it.
+// place, one that moves past such a border is sought on the unders carried on straight beyond it.
+// Where they give it a line of centres that stops short of a corner of the blend, they go on as
+// they run, as far as the corner needs: the blend then still passes through the file's. Where that
+// is further than they go for a ball with no place, or they still fall short, the blend is kept as
+// the unders give it: carried on so far, a small under may run wild.
 OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site,
                              bool* carriedOn) {
-  if (std::optional<OrientedSurface> blend = BlendOn(unders, radius, site)) {
-    if (carriedOn) *carriedOn = false;
-    return *blend;
-  }
+  const std::optional<BlendFound> blend = BlendOn(unders, radius, site);
+  if (carriedOn) *carriedOn = false;
+  if (blend && (blend->shortBy == 0 || !carriedOn)) return blend->shape;
   Require(carriedOn != nullptr, GYX_ERROR_blend_failed_c);
-  std::vector<Under> carried = unders;
-  bool anyCarried = false;
-  for (Under& under : carried) {
-    if (under.shape.surface.IsAnalytic()) continue;
-    const std::optional<Surface> extended = Extended(under.shape.surface, kUnderCarriedOn);
-    if (!extended) continue;
-    under.shape.surface = *extended;
-    anyCarried = true;
+  if (!blend) {
+    const auto carried = CarriedOn(
+        unders, [](const Surface&) { return kUnderCarriedOn; }, Carry::kStraight);
+    Require(carried.has_value(), GYX_ERROR_blend_failed_c);
+    const OrientedSurface further = OrFail(BlendOn(*carried, radius, site)).shape;
+    *carriedOn = true;
+    return further;
   }
-  Require(anyCarried, GYX_ERROR_blend_failed_c);
-  const OrientedSurface blend = OrFail(BlendOn(carried, radius, site));
+  bool tooFar = false;
+  const auto asNeeded = [&](const Surface& surface) {
+    const double share = ShareFor(surface, kShortfallsCarriedOn * blend->shortBy);
+    tooFar |= share > kUnderCarriedOn;
+    return std::min(share, kUnderCarriedOn);
+  };
+  const auto carried = CarriedOn(unders, asNeeded, Carry::kAsItRuns);
+  if (!carried || tooFar) return blend->shape;
+  const std::optional<BlendFound> further = BlendOn(*carried, radius, site);
+  if (!further || further->shortBy > 0) return blend->shape;
   *carriedOn = true;
-  return blend;
+  return further->shape;
 }
 
 OrientedSurface ChamferSurface(const Under& first, const Under& second, GYX_parameter_type type,

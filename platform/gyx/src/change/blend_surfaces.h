@@ -18,11 +18,16 @@ struct BlendSite {
   Vec3 centre;     // About where the ball is.
   Vec3 direction;  // About the cross product of the first two unders' normals there; or zero.
   Box3 region;     // A free-form result must cover this.
+  // About where the blend's corners are: a line of centres that stops short of one, as where an
+  // under ends at its face's border and an end face cuts the blend aslant, leaves it no ball there.
+  std::vector<Vec3> corners;
 };
 
 // A cylinder, torus or pipe on two unders, and a sphere where they leave the ball one place. Where
-// they leave it none and `carriedOn` is given, free-form unders that end short of the ball are
-// carried on past their borders, which it then tells. Fails with GYX_ERROR_blend_failed_c.
+// they leave it none, or a line of centres that ends short of a corner of the site, and `carriedOn`
+// is given, free-form unders that end short of the ball are carried on past their borders, which
+// it then tells. A short line of centres is kept where carrying the unders on, within bounds,
+// does not reach the corners. Fails with GYX_ERROR_blend_failed_c.
 OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site,
                              bool* carriedOn = nullptr);
 

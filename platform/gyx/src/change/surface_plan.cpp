@@ -119,6 +119,18 @@ void SurfacePlan::Add(Tag face, const GYX_FACE_change_s& change) {
     ReadBlend(face, change.As<GYX_FACE_change_blend_s>()->options, recipe);
   }
   for (Tag under : recipe.unders) Remember(under);
+  if (!recipe.unders.empty()) Sample(face, recipe);
+}
+
+void SurfacePlan::Sample(Tag face, Recipe& recipe) {
+  constexpr double kFractions[] = {0, 0.25, 0.5, 0.75};
+  recipe.tolerance = kStoredTolerance;
+  recipe.samples = {InsidePoint(face)};
+  for (Tag edge : EdgesOf(face)) {
+    recipe.tolerance = std::max(recipe.tolerance, ToleranceOf(edge));
+    const Arc arc = ArcOfEdge(edge);
+    for (double fraction : kFractions) recipe.samples.push_back(arc.At(fraction));
+  }
 }
 
 void SurfacePlan::ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, Recipe& recipe) {
@@ -143,6 +155,7 @@ void SurfacePlan::ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, 
                        : options.radius != 0 ? options.radius
                                              : FreeFormRadius(face, data);
     recipe.parameters = {old, options.radius != 0 ? options.radius : old};
+    for (Tag vertex : VerticesOf(face)) recipe.roundCorners.push_back(PositionOf(vertex));
   } else if (recipe.unders.size() == 2) {
     Require(data.parameter_type > GYX_parameter_none_c &&
                 data.parameter_type <= GYX_parameter_edge_angle_c,
@@ -224,17 +237,31 @@ const Placement& SurfacePlan::Place(Tag face, Moment& moment) {
   return moment.placed[face] = std::move(placement);
 }
 
+// A file may write a free-form face only to within the tolerance of its edges of the surface that
+// it stands for, as a blend fitted to a rolling ball: the recipe then holds if the surface that it
+// gives passes through the face within that tolerance, facing the same way.
 bool SurfacePlan::HoldsAtStart(Recipe& recipe) {
   if (recipe.unders.empty()) return true;
   if (!recipe.holdsAtStart) {
     try {
       Moment start{0};
-      recipe.holdsAtStart = Cook(recipe, start).shape.Matches(recipe.old, kStoredTolerance);
+      const OrientedSurface shape = Cook(recipe, start).shape;
+      recipe.holdsAtStart = shape.Matches(recipe.old, kStoredTolerance) ||
+                            (!(shape.surface.IsAnalytic() && recipe.old.surface.IsAnalytic()) &&
+                             PassesThroughFace(shape, recipe));
     } catch (const Failure&) {
       recipe.holdsAtStart = false;
     }
   }
   return *recipe.holdsAtStart;
+}
+
+bool SurfacePlan::PassesThroughFace(const OrientedSurface& shape, const Recipe& recipe) {
+  const auto onIt = [&](const Vec3& point) {
+    return std::abs(shape.Project(point).distance) <= recipe.tolerance;
+  };
+  return std::ranges::all_of(recipe.samples, onIt) &&
+         Dot(shape.Project(recipe.anchor).normal, recipe.old.Project(recipe.anchor).normal) > 0;
 }
 
 Placement SurfacePlan::Cook(const Recipe& recipe, Moment& moment) {
@@ -360,6 +387,7 @@ OrientedSurface SurfacePlan::BlendOrChamfer(const Recipe& recipe, const Transfor
     travel += std::abs(unders.back().shape.Project(centre).distance);
   }
   site.region = recipe.bounds.Inflated(recipe.bounds.Diagonal() / 2 + travel);
+  for (const Vec3& corner : recipe.roundCorners) site.corners.push_back(carry.Point(corner));
   if (isBlend) {
     return BlendSurface(unders, std::lerp(recipe.parameters[0], recipe.parameters[1], moment.time),
                         site, &carriedOn);

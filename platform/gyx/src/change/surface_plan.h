@@ -55,8 +55,13 @@ class SurfacePlan {
     std::vector<double> parameters;
     std::vector<Tags> cornerFaces;  // Of a vertex chamfer: the other faces at each of its vertices.
     std::vector<Vec3> corners;
+    std::vector<Vec3> roundCorners;  // Of a round: where its vertices are.
 
     std::optional<bool> holdsAtStart;  // Whether the recipe gives the old surface at time 0.
+    // Of a face whose surface depends on others: points of its edges and one inside it, and the
+    // tolerance of its edges, no less than the modelling tolerance.
+    std::vector<Vec3> samples;
+    double tolerance = 0;
 
     bool IsRound() const;  // A blend between two or three faces, not a chamfer.
   };
@@ -69,9 +74,11 @@ class SurfacePlan {
 
   void ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, Recipe& recipe);
   void Remember(Tag face);
+  void Sample(Tag face, Recipe& recipe);
 
   const Placement& Place(Tag face, Moment& moment);
   bool HoldsAtStart(Recipe& recipe);
+  static bool PassesThroughFace(const OrientedSurface& shape, const Recipe& recipe);
   Placement Cook(const Recipe& recipe, Moment& moment);
   Transform CarryFor(const Recipe& recipe, SLB_tags unders, Moment& moment);
   Placement CookDependent(const Recipe& recipe, Moment& moment);
