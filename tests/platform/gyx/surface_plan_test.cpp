@@ -1,0 +1,58 @@
+// The surfaces that a change gives its faces on the way, without the follow.
+
+#include "change/surface_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
+#include "corvane/model.h"
+#include "edit_fixture.h"
+
+namespace {
+
+using namespace corvane;
+
+class SurfacePlanTest : public KernelTest {};
+
+// A block's top front edge is rounded to 5 mm, and the file writes the round as a bicubic of that
+// ball moved 3 um towards the edge, with edges tolerant of twice the gap: within its tolerance,
+// that is the round. As the top rises, the round is remade on the way as the ball that rolls on
+// the front and the top where it then is, not the end's round moved through one point.
+TEST_F(SurfacePlanTest, TakesAFreeFormRoundWrittenWithinItsEdgesToleranceAsTheBall) {
+  constexpr double mm = 1e-3, kRound = 5 * mm, kOff = 3e-6, kTop = 40 * mm, kRise = 2 * mm;
+  const SLB_tag body =
+      BlendEdgesAt(MakeBlock(100 * mm, 60 * mm, kTop), {{50 * mm, 0, kTop}}, kRound);
+  const double in = kRound * (1 - std::sqrt(0.5));
+  const SLB_tag round = FaceAt(body, {50 * mm, in, kTop - in});
+  Cylinder moved = *SurfaceOf(round).As<Cylinder>();
+  moved.frame.origin = moved.frame.origin + kOff * Unit(Vec3{0, -1, 1});
+  Editor editor;
+  editor.SetSurface(round, Approximate(Surface(moved), ShapeOfFace(round).ParameterBox(), 1e-10),
+                    GetFace(round).sense);
+  editor.Commit();
+  for (SLB_tag edge : EdgesOf(round)) MustSucceed(SLB_EDGE_set_precision(edge, 2 * kOff));
+  ASSERT_TRUE(IsValidBody(body));
+
+  const SLB_tag top = FaceAt(body, {50 * mm, 30 * mm, kTop});
+  const SLB_tag front = FaceAt(body, {50 * mm, 0, kTop / 2});
+  const GYX_FACE_change_s remade{
+      GYX_FACE_change_blend_s{{.radius = kRound, .unders = {top, front}}}};
+  const GYX_FACE_change_s rise = Transformed(Transform::Translation({0, 0, kRise}));
+  gyx::SurfacePlan plan;
+  plan.Add(round, remade);
+  plan.Add(top, rise);
+  const std::vector<SLB_tag> faces{round, top};
+  plan.At(faces, 1);
+  const gyx::Placements halfway = plan.At(faces, 0.5);
+  const Cylinder* ball = halfway.at(round).shape.surface.As<Cylinder>();
+  ASSERT_NE(ball, nullptr);
+  EXPECT_NEAR(ball->radius, kRound, kLinearTolerance);
+  const Vec3 axisAt = ball->frame.origin - Dot(ball->frame.origin, kXAxis) * kXAxis;
+  EXPECT_LE(Distance(axisAt, Vec3{0, kRound, kTop + kRise / 2 - kRound}), kLinearTolerance);
+}
+
+}  // namespace
