@@ -2786,6 +2786,82 @@ TEST_P(FaceChangeTest, RefusesBadRequests) {
   EXPECT_TRUE(IsRefused(Change({{top, Offset(1)}, {FaceAt(other, {5, 5, 10}), Offset(-20)}})));
 }
 
+// A bar 20 long along z whose cross-section is a block x = 0 to 11 up to y = 0 under a quarter
+// disc of radius 11 about the z axis: its side x = 11 turns smoothly into the round there. Over
+// z = 0 to 10 all of it above `floor` is cut away. Raised past y = 0, the floor leaves the side for
+// the round: where the wall at z = 10 comes down to the seam, its edge with the side shrinks away,
+// and the floor's edge with the side runs out along the whole floor, onto the round beside it.
+// Drawn on the seam itself, the floor starts there. Where the floor's edge with the end z = 0 is
+// rounded, that round is remade with it, and the floor's run ends on it.
+TEST_P(FaceChangeTest, RaisesANotchFloorPastTheSeamWhereASideTurnsIntoARound) {
+  constexpr double kRadius = 11, kLength = 20, kNotch = 10, kEndRound = 0.8;
+  // The end round is cut by a bar along x whose outline, in z and y, rounds the floor's end.
+  const auto notchedBar = [&](double floor, bool rounded) {
+    const SLB_tag bar =
+        MakePrism({{0, -20}, {kRadius, -20}, {kRadius, 0, kPi / 2}, {0, kRadius}}, kLength);
+    if (!rounded) return CutPocket(bar, {-1, floor, -1}, {20, 20, kNotch});
+    const double r = kEndRound;
+    const SLB_tag cutter = MakePrism({{-1, floor - r},
+                                      {0, floor - r, -kPi / 2},
+                                      {r, floor},
+                                      {kNotch, floor},
+                                      {kNotch, 20},
+                                      {-1, 20}},
+                                     21);
+    TurnBody(cutter, {0, 0, 0}, {0, 1, 0}, -kPi / 2);
+    MoveBody(cutter, {20, 0, 0});
+    return SubtractBody(bar, cutter);
+  };
+  // The width of the bar at the height y.
+  const auto width = [&](double y) {
+    return y <= 0 ? kRadius : std::sqrt(kRadius * kRadius - y * y);
+  };
+  // Of the quarter disc between y = 0 and y = top.
+  const auto roundArea = [&](double top) {
+    return 0.5 * (top * std::sqrt(kRadius * kRadius - top * top) +
+                  kRadius * kRadius * std::asin(top / kRadius));
+  };
+  // What the end round takes off the bar under a floor at `top`, by Simpson's rule on either side
+  // of the seam.
+  const auto endRoundCut = [&](double top) {
+    const double r = kEndRound, low = top - r;
+    const auto cut = [&](double y) {
+      const double u = y - low;
+      return width(y) * (r - std::sqrt(std::max(0.0, r * r - u * u)));
+    };
+    const auto simpson = [&](double a, double b) {
+      constexpr int kSteps = 20000;
+      const double h = (b - a) / kSteps;
+      double sum = cut(a) + cut(b);
+      for (int i = 1; i < kSteps; ++i) sum += (i % 2 ? 4 : 2) * cut(a + i * h);
+      return sum * h / 3;
+    };
+    return low < 0 && top > 0 ? simpson(low, 0) + simpson(0, top) : simpson(low, top);
+  };
+  // The round is raised only so far that it still reaches below the seam.
+  struct Case {
+    double floor;
+    bool rounded;
+    std::vector<double> raises;
+  };
+  for (const Case& c : {Case{-0.5, false, {1, 3}}, Case{0, false, {1, 3}},
+                        Case{-0.5, true, {0.8, 1.2}}, Case{0, true, {0.3, 0.6}}}) {
+    Use(notchedBar(c.floor, c.rounded));
+    const int faces = std::ssize(BodyFaces(body));
+    const double before = BodyVolume(body);
+    const SLB_tag notchFloor = Face({5, c.floor, 5});
+    for (const double by : c.raises) {
+      double added = kNotch * (kRadius * -c.floor + roundArea(c.floor + by));
+      if (c.rounded) added += endRoundCut(c.floor) - endRoundCut(c.floor + by);
+      const GYX_FACE_change_s raise = Move({0, by, 0});
+      const FaceChanges changes =
+          c.rounded ? WithBlends(notchFloor, raise) : FaceChanges{{notchFloor, raise}};
+      EXPECT_TRUE(Gives(Change(changes), faces, before + added))
+          << c.floor << " by " << by << (c.rounded ? ", rounded" : "");
+    }
+  }
+}
+
 // A block 40 x 40 x 20 whose side x = 40 is written as two faces, parted at y = 20, and whose top
 // carries a cone of radius 10, narrowing to 5 at a height of 10, whose foot touches the top's edge
 // just there: the top comes to that vertex twice, between the side and the cone. Moved out, the

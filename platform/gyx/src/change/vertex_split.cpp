@@ -150,8 +150,8 @@ class Planner {
     for (int middle = first + 1; middle < last; ++middle) {
       Id along = kNone;
       std::optional<Vec3> position = FindCorner({first, middle, last});
-      if (!position && runs_ == CornerRuns::kWhereAnEdgeHasGone) {
-        position = RunCorner({first, middle, last}, along);
+      if (!position) {
+        position = RunCorner({first, middle, last}, runs_ == CornerRuns::kNever, along);
       }
       if (!position) continue;
       for (const VertexSplit& before : WaysBetween(first, middle)) {
@@ -283,7 +283,9 @@ class Planner {
   // Seen along that direction, each face leaves the line that they shared on one side. As that
   // line parts, the face whose side lies between the other two is cut short by the one beyond
   // it, which takes the place of its spoke: the outer two go on meeting.
-  std::optional<Vec3> RunCorner(const std::array<int, 3>& corner, Id& along) const {
+  // Where `onlyBesideSeams`, only a corner cut short beside a smooth edge runs.
+  std::optional<Vec3> RunCorner(const std::array<int, 3>& corner, bool onlyBesideSeams,
+                                Id& along) const {
     std::vector<int> spokes;
     for (int i = 0; i < 3; ++i) {
       if (faces_[corner[i]] == kOutside) return std::nullopt;
@@ -315,9 +317,13 @@ class Planner {
     for (int middle = 0; middle < 3; ++middle) {
       const Vec3 &before = sides[(middle + 2) % 3], &after = sides[(middle + 1) % 3];
       const double span = Angle(before, after);
-      if (span >= std::numbers::pi - kRuledAngle ||
-          std::abs(Angle(before, sides[middle]) + Angle(sides[middle], after) - span) >
-              kRuledAngle) {
+      // Two faces that meet smoothly along the line leave it on either side of each other.
+      const std::optional<int> seam =
+          SpokeBetween(corner[(middle + 2) % 3], corner[(middle + 1) % 3]);
+      const bool isTangentPair = seam && IsSmooth(draft_, draft_.Edge(ring_[*seam].edge));
+      if (!isTangentPair && (onlyBesideSeams || span >= std::numbers::pi - kRuledAngle ||
+                             std::abs(Angle(before, sides[middle]) + Angle(sides[middle], after) -
+                                      span) > kRuledAngle)) {
         continue;
       }
       // The face between the two spokes is never the one cut short: it has no spoke of its own.
@@ -325,6 +331,16 @@ class Planner {
       std::vector<int> own;
       for (int spoke : spokes) {
         if (spoke == face || spoke == (face + 1) % size_) own.push_back(spoke);
+      }
+      if (isTangentPair) {
+        if (own.size() != 1) continue;
+        // Its neighbour across that spoke is the one of the pair that it leaves.
+        const int left = own.front() == face ? (face + size_ - 1) % size_ : (face + 1) % size_;
+        const auto leftAt = std::ranges::find(corner, left);
+        if (leftAt == corner.end() ||
+            !CrossesOnTheOtherSide(face, *seam, sides[leftAt - corner.begin()])) {
+          continue;
+        }
       }
       if (own.size() != 1) return std::nullopt;
       const Fin run = ring_[own.front()];
@@ -334,6 +350,27 @@ class Planner {
       return draft_.Vertex(far).position;
     }
     return std::nullopt;
+  }
+
+  // Where two faces of a corner meet smoothly along the line that the three shared, seen along
+  // the way each leaves it on the other's side, as a flat side turns into a bend. Once the third
+  // face and that seam have moved apart, the face crosses the line square to the seam, from its
+  // point nearest the vertex, beside one of the two only: the other, which it no longer reaches,
+  // is cut short. Whether the face crosses beside the other than the one whose side is `side`.
+  bool CrossesOnTheOtherSide(int face, int seam, const Vec3& side) const {
+    Vec3 at = draft_.Vertex(vertex_).position;
+    // Faces ruled along one way meet in lines.
+    if (const Curve& guide = solver_.GuideOf(ring_[seam].edge).curve; guide.As<Line>()) {
+      at = guide.Project(at).position;
+    }
+    const Surface& surface = solver_.ShapeOf(faces_[face]).surface;
+    const double offset = surface.SignedDistance(at);
+    if (std::abs(offset) <= kLinearTolerance) return false;
+    const double reach = std::abs(offset);
+    const double rise = surface.SignedDistance(at + reach * side) - offset;
+    // Where it runs along the side, it crosses on neither.
+    if (std::abs(rise) <= 1e-3 * reach) return false;
+    return (offset > 0) == (rise > 0);
   }
 
   static bool IsRuledAlong(const Surface& surface, const Vec3& way) {
@@ -465,6 +502,24 @@ class Planner {
   std::map<std::pair<int, std::array<int, 3>>, std::vector<Vec3>> rests_;
 };
 
+// The corner of a split that runs along a spoke is placed at the spoke's far end, and the lines
+// of its other spokes still end where the vertex was: they are drawn on to where it is, so that
+// the corners sought there next start from their ends.
+void DrawLinesOnTo(Draft& draft, Id vertex) {
+  const Vec3 at = draft.Vertex(vertex).position;
+  for (Id id : Ids(draft.Vertex(vertex).edges)) {
+    const DraftEdge& edge = draft.Edge(id);
+    const Line* line = edge.arc.curve.As<Line>();
+    if (!line || edge.start == edge.end) continue;
+    const bool atStart = edge.start == vertex;
+    if (Distance(edge.PointAt(atStart ? 0 : 1), at) <= kSamePoint) continue;
+    Arc arc = edge.arc;
+    (atStart == edge.sense ? arc.range.low : arc.range.high) =
+        Dot(at - line->origin, line->direction);
+    if (arc.range.low < arc.range.high) draft.SetArc(id, arc, edge.sense, edge.tolerance);
+  }
+}
+
 }  // namespace
 
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
@@ -498,6 +553,8 @@ void ApplySplit(const VertexSplit& split, Draft& draft, NearCorners near) {
   }
   for (const VertexSplit::Corner& corner : split.corners) {
     if (corner.along != kNone && !draft.Edge(corner.along).lineage.dead) {
+      const Id ends[] = {draft.Edge(corner.along).start, draft.Edge(corner.along).end};
+      for (Id end : ends) DrawLinesOnTo(draft, end);
       ContractEdge(draft, corner.along);
     }
   }

@@ -42,7 +42,10 @@ struct VertexSplit {
 // turn. Such a way comes after the ways without faults and before those with faults; its faults
 // are counted on its other faces only. Walls that share a line as the body is given are left to
 // the other ways: the line is where the part was drawn so, and a wall that ran on along it would
-// reshape the part beyond what the change moves.
+// reshape the part beyond what the change moves. Two of the three may meet smoothly along the
+// line, as a flat side turns into a bend: a face moved off it then meets only the one of the two
+// on the side to which it moves, and the other's spoke with it runs, as the body is given too,
+// since the two touch nowhere else.
 enum class CornerRuns { kNever, kWhereAnEdgeHasGone };
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
                                     const struct FollowWork* work = nullptr,
