@@ -113,8 +113,8 @@ SurfaceFoot ProjectWithin(const Surface& surface, const Vec3& point, const UVBox
 // answered only where the foot is proved the nearest point of the surface within the box, to the
 // rounding of a search: elsewhere none, and the search over the whole surface is the caller's.
 // A proof costs the few parts of the surface that come as near as the foot, and is tried only on
-// B-surfaces of few pieces, of high degree some way but few control points to a piece, without a
-// period or weights, where it costs less than the search.
+// B-surfaces of degree three or more some way but few control points to a piece, without a period
+// or weights, where it costs less than the search.
 std::optional<SurfaceFoot> ProjectProvedFrom(const Surface& surface, const Vec3& point,
                                              const UV& start, const std::optional<UVBox>& box);
 

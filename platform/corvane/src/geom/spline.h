@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -155,13 +156,23 @@ struct Surface::Chart {
     std::vector<Part> grid;                   // Part (i, j), between cuts i, i + 1 along u and
                                               // j, j + 1 along v, at i * (cuts v - 1) + j.
     std::unique_ptr<std::once_flag[]> expanding;  // By part.
-    bool made = false;                            // Whether every part was made at once.
-    std::array<int, 2> each{};                    // Parts of a piece along u and along v.
+    // By part: whether it was made, which spares a search the cost of asking `expanding`.
+    std::unique_ptr<std::atomic<bool>[]> expanded;
+    bool made = false;          // Whether every part was made at once.
+    std::array<int, 2> each{};  // Parts of a piece along u and along v.
     struct Piece {
       UVBox box;
       Box3 bounds;  // Of the control points that shape it.
     };
-    std::vector<Piece> pieces;     // By row along u, as the parts are.
+    std::vector<Piece> pieces;  // By row along u, as the parts are.
+    // On a surface of many pieces, blocks of neighbouring pieces with the box of theirs, so that a
+    // proof near one spot looks at few pieces. One block holds every piece otherwise.
+    struct Block {
+      UVBox box;
+      Box3 bounds;
+      std::array<int, 2> first{}, last{};  // The rows and columns of pieces it holds, inclusive.
+    };
+    std::vector<Block> blocks;
     std::array<int, 2> degrees{};  // Of the squared distance.
     // What each pair of Bernstein polynomials of the surface's degree along u, and along v, weighs
     // in their product.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -261,12 +262,20 @@ Descent InvertSpline(const Surface& surface, const Vec3& point) {
 // The parts of a surface are cut fine enough that a foot's own part and its neighbours hold little
 // more than the stretch of the surface around it.
 constexpr int kLeastPartsAlong = 8;
-// A proof is tried only where it costs less than a search of the whole surface: on a surface of few
-// pieces, whose parts are few; of high degree some way, whose points are dear, where on a surface
-// of low degree each way making the nets of its parts costs more than the proofs save; and on
-// nets of few points, since the polynomials of a proof have a coefficient for each pair of them.
-constexpr size_t kMostParts = 128;
-constexpr int kLeastProvedDegree = 4;
+// A proof is tried only where it costs less than a search of the whole surface: on a surface of
+// degree four or more some way, whose points are dear; on one of degree three some way and of many
+// pieces some way, whose search looks at many cells, where on one of few pieces each way a proof
+// looks at more parts than the search does points; never on one of lower degree each way, where
+// making the nets of its parts costs more than the proofs save; and on nets of few points, since
+// the polynomials of a proof have a coefficient for each pair of them. The parts of a surface of
+// few pieces are all made at once; on one of many, each is made when a proof first comes near it,
+// and the pieces are gathered in blocks, so that a proof looks at the few blocks and pieces near
+// its point.
+constexpr size_t kMostPartsMadeAtOnce = 128;
+constexpr size_t kMostParts = 4096;
+constexpr int kBlockSide = 8;  // Pieces of a block along u and along v.
+constexpr int kLeastProvedDegree = 3;
+constexpr int kLeastDearDegree = 4;
 constexpr int kMostNetPoints = 36;
 // Those of the squared distance, (2 p + 1) (2 q + 1), are then at most 121, at p = q = 5.
 constexpr size_t kMostCoefficients = 121;
@@ -367,22 +376,52 @@ void ExpandPart(const HullNet& net, const Surface::Chart::Parts& parts,
   }
 }
 
-// A part with its net's box and coefficients, made the first time it is asked for. None where its
-// net is not its own, which a part within one piece always has.
+// Gives a part the box and coefficients of its net, where the net is its own, as that of a part
+// within one piece always is.
+void MakePart(const BSurface& spline, const Surface::Chart::Parts& parts, int index) {
+  const Surface::Chart::Part& part = parts.grid[index];
+  const HullNet net = HullNetOver(spline, part.box);
+  if (!net.points.empty() && !net.acrossKnots[0] && !net.acrossKnots[1]) {
+    ExpandPart(net, parts, part);
+  }
+  parts.expanded[index].store(true, std::memory_order_release);
+}
+
+// A part with its net's box and coefficients, made the first time it is asked for; none where its
+// net is not its own. Where every part was made at once, their work was counted then. A part made
+// when first asked for is counted a point each time a proof asks for it, made or kept: about what
+// its box's test and the products of its squared distance cost a proof that keeps it, if less
+// than the making, and the same whatever proofs came before.
 const Surface::Chart::Part* ExpandedPart(const BSurface& spline, const Surface::Chart::Parts& parts,
                                          int index) {
   const Surface::Chart::Part& part = parts.grid[index];
-  if (parts.made) return part.squares.empty() ? nullptr : &part;
-  std::call_once(parts.expanding[index], [&] {
-    const HullNet net = HullNetOver(spline, part.box);
-    // A part's net costs about what a point does, as a net of the clash search does, and the
-    // products of its points about as much again.
-    CountSplineSurfacePointsTakenAgain(2);
-    if (!net.points.empty() && !net.acrossKnots[0] && !net.acrossKnots[1]) {
-      ExpandPart(net, parts, part);
+  if (!parts.made) {
+    CountSplineSurfacePointsTakenAgain(1);
+    if (!parts.expanded[index].load(std::memory_order_acquire)) {
+      std::call_once(parts.expanding[index], [&] { MakePart(spline, parts, index); });
     }
-  });
+  }
   return part.squares.empty() ? nullptr : &part;
+}
+
+// Blocks of up to so many pieces a side, by row along u, each with the box of its pieces' boxes.
+void MakeBlocks(Surface::Chart::Parts& parts, const std::array<int, 2>& pieces) {
+  for (int row = 0; row < pieces[0]; row += kBlockSide) {
+    for (int column = 0; column < pieces[1]; column += kBlockSide) {
+      Surface::Chart::Parts::Block block{.first = {row, column},
+                                         .last = {std::min(row + kBlockSide, pieces[0]) - 1,
+                                                  std::min(column + kBlockSide, pieces[1]) - 1}};
+      const auto& low = parts.pieces[row * pieces[1] + column].box;
+      const auto& high = parts.pieces[block.last[0] * pieces[1] + block.last[1]].box;
+      block.box = {{low.u.low, high.u.high}, {low.v.low, high.v.high}};
+      for (int i = block.first[0]; i <= block.last[0]; ++i) {
+        for (int j = block.first[1]; j <= block.last[1]; ++j) {
+          block.bounds.Add(parts.pieces[i * pieces[1] + j].bounds);
+        }
+      }
+      parts.blocks.push_back(block);
+    }
+  }
 }
 
 // Only the pieces' boxes are made at first, on a surface of many pieces; a part's net is made when
@@ -392,6 +431,8 @@ std::unique_ptr<Surface::Chart::Parts> MakeParts(const BSurface& spline) {
   if (!IsProvable(spline)) return parts;
   const KnotVector u(spline.u), v(spline.v);
   parts->each = {PartsPerPiece(u), PartsPerPiece(v)};
+  const bool dear = std::max(spline.u.degree, spline.v.degree) >= kLeastDearDegree;
+  if (!dear && parts->each[0] > 1 && parts->each[1] > 1) return parts;
   parts->cuts = {PartCuts(u, parts->each[0]), PartCuts(v, parts->each[1])};
   parts->degrees = {2 * spline.u.degree, 2 * spline.v.degree};
   const auto& [us, vs] = parts->cuts;
@@ -399,6 +440,7 @@ std::unique_ptr<Surface::Chart::Parts> MakeParts(const BSurface& spline) {
   if (count > kMostParts) return parts;
   parts->shares = {ProductShares(spline.u.degree), ProductShares(spline.v.degree)};
   parts->expanding = std::make_unique<std::once_flag[]>(count);
+  parts->expanded = std::make_unique<std::atomic<bool>[]>(count);
   parts->grid.reserve(count);
   for (size_t i = 1; i < us.size(); ++i) {
     for (size_t j = 1; j < vs.size(); ++j) {
@@ -407,9 +449,13 @@ std::unique_ptr<Surface::Chart::Parts> MakeParts(const BSurface& spline) {
   }
   // Where pieces are cut, their parts are as few as the pieces of a short surface, and are all
   // made now: they are near nearly every point whose foot is proved.
-  if (parts->each[0] * parts->each[1] > 1) {
+  if (parts->each[0] * parts->each[1] > 1 && count <= kMostPartsMadeAtOnce) {
+    // A part's net costs about what a point does, as a net of the clash search does, and the
+    // products of its points about as much again.
+    constexpr std::uint64_t kMakingWork = 2;
     for (int index = 0; index < std::ssize(parts->grid); ++index) {
-      ExpandedPart(spline, *parts, index);
+      CountSplineSurfacePointsTakenAgain(kMakingWork);
+      MakePart(spline, *parts, index);
     }
     parts->made = true;
   }
@@ -420,6 +466,7 @@ std::unique_ptr<Surface::Chart::Parts> MakeParts(const BSurface& spline) {
       parts->pieces.push_back({box, PieceBoundsOf(spline, box)});
     }
   }
+  MakeBlocks(*parts, {static_cast<int>(uBreaks.size()) - 1, static_cast<int>(vBreaks.size()) - 1});
   return parts;
 }
 
@@ -500,10 +547,26 @@ bool Overlap(const UVBox& a, const UVBox& b) {
 double SquaredDistanceTo(const Box3& box, const Vec3& point) {
   double sum = 0;
   for (int i = 0; i < 3; ++i) {
-    const double out = std::max({box.low[i] - point[i], point[i] - box.high[i], 0.0});
+    const double out = std::max(std::max(box.low[i] - point[i], point[i] - box.high[i]), 0.0);
     sum += out * out;
   }
   return sum;
+}
+
+// Calls `visit` with each piece of the blocks that are not `isFar`, by block and by row within it,
+// while it answers true. Whether it was answered true throughout.
+template <class IsFar, class Visit>
+bool VisitPiecesNear(const Surface::Chart::Parts& parts, const IsFar& isFar, const Visit& visit) {
+  const int pieceColumns = static_cast<int>(parts.cuts[1].size() - 1) / parts.each[1];
+  for (const Surface::Chart::Parts::Block& block : parts.blocks) {
+    if (isFar(block.bounds)) continue;
+    for (int row = block.first[0]; row <= block.last[0]; ++row) {
+      for (int column = block.first[1]; column <= block.last[1]; ++column) {
+        if (!visit(row * pieceColumns + column)) return false;
+      }
+    }
+  }
+  return true;
 }
 
 int PartAlong(const std::vector<double>& cuts, double t) {
@@ -524,6 +587,7 @@ bool IsProvedNearest(const Surface& surface, const Vec3& point, const UV& uv,
   const double distance = Distance(point, at.position);
   if (distance <= kProofSlack) return true;
   const double least = Square(distance - kProofSlack);
+  const auto isFar = [&](const Box3& box) { return SquaredDistanceTo(box, point) >= least; };
   // The few parts whose squared distances are asked for, each once. One costs a few products of
   // its coefficients, a small share of what a point does, and is left out of the count of work as
   // a box's test is.
@@ -535,23 +599,34 @@ bool IsProvedNearest(const Surface& surface, const Vec3& point, const UV& uv,
     }
     return gaps.emplace_back(index, SquaredGap(parts, part, point)).second;
   };
+  // Each part made when first asked for is asked for once, and so its work counted once.
+  std::vector<std::pair<int, const Surface::Chart::Part*>> asked;
+  const auto partAt = [&](int index) {
+    const BSurface& spline = *surface.As<BSurface>();
+    if (parts.made) return ExpandedPart(spline, parts, index);
+    for (const auto& [known, part] : asked) {
+      if (known == index) return part;
+    }
+    return asked.emplace_back(index, ExpandedPart(spline, parts, index)).second;
+  };
   const int columns = static_cast<int>(parts.cuts[1].size()) - 1;
   const int pieceColumns = columns / parts.each[1];
   int low[2] = {PartAlong(parts.cuts[0], uv.u), PartAlong(parts.cuts[1], uv.v)};
   int high[2] = {low[0], low[1]};
   bool anyLeft = false;
-  for (int piece = 0; piece < std::ssize(parts.pieces); ++piece) {
+  // Whether the parts of one piece that come nearer than the foot could be gathered.
+  const auto gatherPiece = [&](int piece) {
     const auto& [pieceBox, pieceBounds] = parts.pieces[piece];
-    if (!Overlap(pieceBox, limits) || SquaredDistanceTo(pieceBounds, point) >= least) continue;
+    if (!Overlap(pieceBox, limits) || isFar(pieceBounds)) return true;
     const int firstRow = piece / pieceColumns * parts.each[0];
     const int firstColumn = piece % pieceColumns * parts.each[1];
     for (int row = firstRow; row < firstRow + parts.each[0]; ++row) {
       for (int column = firstColumn; column < firstColumn + parts.each[1]; ++column) {
         const int index = row * columns + column;
         if (!Overlap(parts.grid[index].box, limits)) continue;
-        const Surface::Chart::Part* part = ExpandedPart(*surface.As<BSurface>(), parts, index);
+        const Surface::Chart::Part* part = partAt(index);
         if (!part) return false;
-        if (SquaredDistanceTo(part->bounds, point) >= least) continue;
+        if (isFar(part->bounds)) continue;
         if (gaps.size() == kMostCloseBounds) return false;
         if (gapOf(index, *part).Least() >= least) continue;
         anyLeft = true;
@@ -559,14 +634,16 @@ bool IsProvedNearest(const Surface& surface, const Vec3& point, const UV& uv,
         low[1] = std::min(low[1], column), high[1] = std::max(high[1], column);
       }
     }
-  }
+    return true;
+  };
+  if (!VisitPiecesNear(parts, isFar, gatherPiece)) return false;
   if (!anyLeft) return true;
   if ((high[0] - low[0] + 1) * (high[1] - low[1] + 1) > kMostBlockParts) return false;
   for (int row = low[0]; row <= high[0]; ++row) {
     for (int column = low[1]; column <= high[1]; ++column) {
       const int index = row * columns + column;
       if (!Overlap(parts.grid[index].box, limits)) continue;
-      const Surface::Chart::Part* part = ExpandedPart(*surface.As<BSurface>(), parts, index);
+      const Surface::Chart::Part* part = partAt(index);
       if (!part || !gapOf(index, *part).IsConvex()) return false;
     }
   }

@@ -1,6 +1,7 @@
 // The nearest points of a B-surface and its meetings with planes, on a patch that is exactly half a
 // cylinder, so that every answer has a closed form; and the proof that a foot found from a near
-// start is the nearest, on a valley with two troughs, against a dense sampling.
+// start is the nearest, on a valley with two troughs, of few pieces and of many, against a dense
+// sampling.
 
 #include <cmath>
 
@@ -155,6 +156,28 @@ Surface Valley() {
   return valley;
 }
 
+// The same valley at its own degree three, cut into 16 pieces across and 10 along, as the free-form
+// faces of shells are: 160 pieces, more than are made ready at once, in blocks.
+Surface CubicValley() {
+  constexpr int kAlong = 10;
+  BCurve profile = ValleyProfile();
+  for (int piece = 0; piece < 4; ++piece) {
+    for (double share : {0.25, 0.5, 0.75}) profile = InsertKnot(profile, piece + share);
+  }
+  BSurface::Direction along{3, {0, 0, 0, 0}};
+  for (int k = 1; k < kAlong; ++k) along.knots.push_back(static_cast<double>(k) / kAlong);
+  for (int k = 0; k < 4; ++k) along.knots.push_back(1);
+  BSurface valley{{3, profile.knots}, along};
+  for (const Vec3& point : profile.points) {
+    // Each row over its Greville abscissa, so that y runs evenly from -1 to 1.
+    for (int j = 0; j + 4 < std::ssize(along.knots); ++j) {
+      const double y = (along.knots[j + 1] + along.knots[j + 2] + along.knots[j + 3]) / 3;
+      valley.points.push_back(point + Vec3{0, 2 * y - 1, 0});
+    }
+  }
+  return valley;
+}
+
 // The least distance from a point to the valley, by sampling it densely and polishing the nearest
 // sample with a search from there.
 double SampledDistance(const Surface& valley, const Vec3& point) {
@@ -172,12 +195,7 @@ double SampledDistance(const Surface& valley, const Vec3& point) {
   return std::min(least, Distance(valley.ProjectFrom(point, nearest).position, point));
 }
 
-// A foot is answered only where nothing of the surface is nearer. Beneath the ridge between the
-// troughs, which bends down more sharply than the point lies below it, each trough's inner wall
-// holds a foot: from the farther none may be answered, and from the nearer one may, even where the
-// two are nearly as near.
-TEST(SplineSearch, AFootFollowedFromANearStartIsAnsweredOnlyWhereItIsTheNearest) {
-  const Surface valley = Valley();
+void ExpectFeetAnsweredOnlyWhereTheNearest(const Surface& valley) {
   enum Answer { kProved, kNone, kEither };
   struct Case {
     const char* name;
@@ -206,6 +224,17 @@ TEST(SplineSearch, AFootFollowedFromANearStartIsAnsweredOnlyWhereItIsTheNearest)
     if (!foot) continue;
     EXPECT_LE(Distance(foot->position, c.point), SampledDistance(valley, c.point) + 1e-12);
     EXPECT_TRUE(IsAt(foot->position, valley.Project(c.point).position, 1e-9));
+  }
+}
+
+// A foot is answered only where nothing of the surface is nearer. Beneath the ridge between the
+// troughs, which bends down more sharply than the point lies below it, each trough's inner wall
+// holds a foot: from the farther none may be answered, and from the nearer one may, even where the
+// two are nearly as near. So on the valley of few pieces and on that of many.
+TEST(SplineSearch, AFootFollowedFromANearStartIsAnsweredOnlyWhereItIsTheNearest) {
+  for (const Surface& valley : {Valley(), CubicValley()}) {
+    SCOPED_TRACE(valley.As<BSurface>()->u.degree == 4 ? "of few pieces" : "of many pieces");
+    ExpectFeetAnsweredOnlyWhereTheNearest(valley);
   }
 }
 
@@ -260,6 +289,59 @@ TEST(SplineSearch, ASurveyOfManySpansAcrossAValleyFollowsItsFeetWhereTheyAreProv
   ASSERT_EQ(meeting.hits.size(), crossings.size());
   for (size_t i = 0; i < crossings.size(); ++i) {
     EXPECT_TRUE(IsAt(meeting.hits[i].position, {crossings[i], 0.3, kHeight}, 1e-7));
+  }
+}
+
+// A free-form curve of many spans that hugs the valley of many pieces, 0.02 above and below its
+// floor and walls, as a face beside a free-form face does. At each span's end the foot followed
+// from the last one is proved the nearest, for about a dozen points where a search of the whole
+// surface costs tens: the whole survey, soundings between the ends and meetings included, costs
+// less than those searches alone would. The curve meets the valley where it passes from above the
+// profile to below.
+TEST(SplineSearch, ASurveyOfACurveThatHugsAValleyOfManyPiecesFollowsItsFeetWhereTheyAreProved) {
+  constexpr int kPoints = 100;
+  constexpr double kSway = 0.02;
+  const Surface valley = CubicValley();
+  const Curve profile = ValleyProfile();  // Its x runs with its parameter.
+  const auto floorAt = [&](double x) { return profile.Position(x).z; };
+  constexpr double kEnd = kPoints - 3;
+  BCurve hugging{.degree = 3, .knots = {0, 0, 0, 0}};
+  for (int i = 0; i < kPoints; ++i) {
+    const double x = 0.6 + 2.8 * i / (kPoints - 1);
+    hugging.points.push_back({x, 0.3, floorAt(x) + kSway * std::sin(3 * kPi * x)});
+  }
+  for (int k = 1; k < kEnd; ++k) hugging.knots.push_back(k);
+  hugging.knots.insert(hugging.knots.end(), {kEnd, kEnd, kEnd, kEnd});
+  const Curve curve = hugging;
+  valley.Project({2, 0, 1});  // The surface is charted once, for any search.
+  const auto workOf = [](const auto& work) {
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    work();
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  const std::uint64_t wholeSearches = workOf([&] {
+    for (double t : curve.Spans(curve.Range())) valley.Project(curve.Position(t));
+  });
+  CurveSurfaceIntersection meeting;
+  const std::uint64_t survey = workOf([&] { meeting = Intersect(Arc::Whole(curve), valley); });
+  EXPECT_LT(survey, wholeSearches);
+  // Where the curve passes through the profile, found by halving between dense samples.
+  const auto above = [&](double t) {
+    const Vec3 at = curve.Position(t);
+    return at.z > floorAt(at.x);
+  };
+  std::vector<Vec3> crossings;
+  for (int i = 1; i <= 100 * kEnd; ++i) {
+    double low = (i - 1) / 100.0, high = i / 100.0;
+    if (above(low) == above(high)) continue;
+    for (int k = 0; k < 60; ++k)
+      (above((low + high) / 2) == above(low) ? low : high) = (low + high) / 2;
+    crossings.push_back(curve.Position(low));
+  }
+  ASSERT_GE(crossings.size(), 6u);
+  ASSERT_EQ(meeting.hits.size(), crossings.size());
+  for (size_t i = 0; i < crossings.size(); ++i) {
+    EXPECT_TRUE(IsAt(meeting.hits[i].position, crossings[i], 1e-7)) << i;
   }
 }
 
