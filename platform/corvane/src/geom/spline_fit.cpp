@@ -250,138 +250,33 @@ BCurve Interpolate(std::span<const Vec3> points, std::span<const double> paramet
   return periodic ? interpolation.Periodic() : interpolation.Open();
 }
 
-namespace {
-
-// Parameters along the curve, made finer where the cubic that `fit` makes through the curve's
-// points there strays from it by more than half the tolerance, at three Gauss nodes of a step.
-template <class Fit>
-BCurve FitRefined(const Curve& curve, std::vector<double> parameters, double tolerance,
-                  const Fit& fit) {
+BCurve Approximate(const Arc& arc, double tolerance) {
   constexpr int kMaxRounds = 14;
+  const double period = arc.curve.Period();
+  const bool periodic = period > 0 && arc.range.Length() >= period * (1 - 4 * kEpsilon);
+  std::vector<double> parameters = arc.curve.Spans(arc.range);
   for (int round = 0;; ++round) {
     std::vector<Vec3> points;
-    for (double t : parameters) points.push_back(curve.Position(t));
-    const Curve fitted = fit(Interpolation(points, parameters));
+    for (double t : parameters) points.push_back(arc.curve.Position(t));
+    const Interpolation interpolation(points, parameters);
+    const Curve fit =
+        periodic ? interpolation.Periodic()
+                 : interpolation.Open(arc.curve.Evaluate(arc.range.low).first,
+                                      arc.curve.Evaluate(arc.range.high, Side::kBelow).first);
 
     std::vector<double> finer{parameters[0]};
     for (size_t i = 1; i < parameters.size(); ++i) {
       const Interval piece{parameters[i - 1], parameters[i]};
       const auto strays = [&](const GaussNode& node) {
         const double t = piece.At(node.place);
-        return !AreCoincident(fitted.Position(t), curve.Position(t), tolerance / 2);
+        return !AreCoincident(fit.Position(t), arc.curve.Position(t), tolerance / 2);
       };
       if (std::ranges::any_of(kGauss3, strays)) finer.push_back(piece.Middle());
       finer.push_back(piece.high);
     }
-    if (finer.size() == parameters.size() || round == kMaxRounds) return *fitted.As<BCurve>();
+    if (finer.size() == parameters.size() || round == kMaxRounds) return *fit.As<BCurve>();
     parameters = std::move(finer);
   }
-}
-
-// The farthest that the fit strays from the curve at three Gauss nodes of each step.
-double StrayFrom(const Curve& curve, const Curve& fit, std::span<const double> steps) {
-  double worst = 0;
-  for (size_t i = 1; i < steps.size(); ++i) {
-    const Interval step{steps[i - 1], steps[i]};
-    for (const GaussNode& node : kGauss3) {
-      const double t = step.At(node.place);
-      worst = std::max(worst, Distance(fit.Position(t), curve.Position(t)));
-    }
-  }
-  return worst;
-}
-
-// A cubic over a smooth piece of the curve, through its points at even steps and leaving its ends
-// at the given rates. There the gap shrinks with the fourth power of the step, which tells how many
-// steps should bring it within half the tolerance; where it stops shrinking so, as where the curve
-// is known only so closely, more steps would only make the fit larger.
-BCurve FitPiece(const Curve& curve, const Interval& piece, const Vec3& startRate,
-                const Vec3& endRate, double tolerance) {
-  const auto fitOver = [&](std::span<const double> steps) {
-    std::vector<Vec3> points;
-    for (double t : steps) points.push_back(curve.Position(t));
-    return Interpolation(points, steps).Open(startRate, endRate);
-  };
-  int count = 1;
-  std::vector<double> steps = EvenSteps(piece, count);
-  BCurve fit = fitOver(steps);
-  double stray = StrayFrom(curve, fit, steps);
-  while (stray > tolerance / 2 && count < kMostSteps) {
-    const int next = NextCount(count, stray / (tolerance / 2));
-    std::vector<double> finer = EvenSteps(piece, next);
-    BCurve finerFit = fitOver(finer);
-    const double finerStray = StrayFrom(curve, finerFit, finer);
-    const bool shrinks = StillShrinks(stray, finerStray, static_cast<double>(next) / count);
-    if (finerStray < stray) {
-      fit = std::move(finerFit);
-      stray = finerStray;
-      count = next;
-    }
-    if (!shrinks) break;
-  }
-  return fit;
-}
-
-// Where the curve's second derivative may jump inside the arc: the guide points of an intersection
-// curve, where one piece of it hands over to the next. With both ends.
-std::vector<double> JointsOf(const Arc& arc) {
-  if (!arc.curve.As<IntersectionCurve>()) return {arc.range.low, arc.range.high};
-  return arc.curve.Spans(arc.range);
-}
-
-// Pieces that meet end to end with the same rate, as one cubic with a double knot at each joint:
-// the point where two pieces meet lies on the line between its neighbouring control points, so it
-// is dropped with no change of shape, and the curve keeps its first derivative there.
-BCurve JoinedAtJoints(std::span<const BCurve> pieces) {
-  BCurve joined{.degree = kCubic};
-  joined.knots.assign(kCubic + 1, pieces.front().knots.front());
-  for (size_t k = 0; k < pieces.size(); ++k) {
-    const BCurve& piece = pieces[k];
-    const bool first = k == 0, last = k + 1 == pieces.size();
-    joined.points.insert(joined.points.end(), piece.points.begin() + (first ? 0 : 1),
-                         piece.points.end() - (last ? 0 : 1));
-    joined.knots.insert(joined.knots.end(), piece.knots.begin() + kCubic + 1,
-                        piece.knots.end() - (kCubic + 1));
-    const double end = piece.knots.back();
-    joined.knots.insert(joined.knots.end(), last ? kCubic + 1 : kCubic - 1, end);
-  }
-  return joined;
-}
-
-}  // namespace
-
-// Across a joint the second derivative jumps, and a cubic with continuous curvature through points
-// on both sides of it comes closer only with the square of its steps. So each piece between joints
-// is fitted on its own, from the curve's own rates at its ends, and the pieces keep the curve's
-// first derivative where they meet.
-BCurve Approximate(const Arc& arc, double tolerance) {
-  const Curve& curve = arc.curve;
-  const double period = curve.Period();
-  const bool periodic = period > 0 && arc.range.Length() >= period * (1 - 4 * kEpsilon);
-  const std::vector<double> joints = JointsOf(arc);
-  if (joints.size() == 2) {
-    const Vec3 start = curve.Evaluate(arc.range.low).first;
-    const Vec3 end = curve.Evaluate(arc.range.high, Side::kBelow).first;
-    return FitRefined(curve, curve.Spans(arc.range), tolerance,
-                      [&](const Interpolation& interpolation) -> Curve {
-                        return periodic ? interpolation.Periodic() : interpolation.Open(start, end);
-                      });
-  }
-  // One rate at each joint, the mean of the two sides', serves the pieces on both.
-  std::vector<Vec3> rates{curve.Evaluate(joints.front()).first};
-  for (size_t i = 1; i + 1 < joints.size(); ++i) {
-    rates.push_back(
-        (curve.Evaluate(joints[i], Side::kBelow).first + curve.Evaluate(joints[i]).first) / 2);
-  }
-  rates.push_back(curve.Evaluate(joints.back(), Side::kBelow).first);
-  std::vector<BCurve> pieces;
-  for (size_t i = 1; i < joints.size(); ++i) {
-    pieces.push_back(
-        FitPiece(curve, {joints[i - 1], joints[i]}, rates[i - 1], rates[i], tolerance));
-  }
-  BCurve joined = JoinedAtJoints(pieces);
-  joined.periodic = periodic;
-  return joined;
 }
 
 // Steps that suffice along the borders and middle lines can still leave the middles of the cells

@@ -279,37 +279,6 @@ TEST(Splines, InterpolationReproducesACubicAndClosesSmoothly) {
   EXPECT_TRUE(IsAt(refined.As<BCurve>()->points[2], Curve(RationalArc()).Position(0.3)));
 }
 
-// Where a bore of a hole has moved off the axis of the cone beside it, they meet along a marched
-// curve whose second derivative jumps a little at each guide point. A cubic with continuous
-// curvature across those points comes closer only with the square of its steps there; fitted a
-// piece at a time, and joined with the curve's own rate, the fit needs about half the knots.
-TEST(Splines, AFitOfAMarchedCurveMeetsItsGuidePointsWithJointsAndFewerKnots) {
-  constexpr double kMillimetre = 1e-3, kTolerance = 3e-12;
-  const Surface bore =
-      Cylinder{Frame::About({0, -20.5 * kMillimetre, 0}, kXAxis), 2.05 * kMillimetre};
-  const Surface cone = Cone{Frame::About({5.9 * kMillimetre, -20.39 * kMillimetre, 0}, kXAxis),
-                            2.075 * kMillimetre, 4.7636 * kPi / 180};
-  const SurfaceIntersection meeting = Intersect(bore, cone);
-  ASSERT_EQ(meeting.branches.size(), 1u);
-  const Arc& arc = meeting.branches[0].arc;
-  const IntersectionCurve& marched = *arc.curve.As<IntersectionCurve>();
-  const double jump = Length(arc.curve.Derivatives(marched.guide[5].parameter, 2, Side::kBelow)[2] -
-                             arc.curve.Derivatives(marched.guide[5].parameter, 2)[2]);
-  ASSERT_GT(jump, 1e-4 * Length(arc.curve.Derivatives(marched.guide[5].parameter, 2)[2]));
-
-  const BCurve fit = Approximate(arc, kTolerance);
-  EXPECT_LT(fit.knots.size(), 450u);  // 675 with one cubic through every guide point.
-  const Curve fitted = fit;
-  for (int i = 0; i <= 997; ++i) {
-    const double t = arc.range.At(i / 997.0);
-    ASSERT_TRUE(IsAt(fitted.Position(t), arc.curve.Position(t), kTolerance)) << t;
-  }
-  for (const auto& guide : marched.guide) {
-    EXPECT_TRUE(IsAt(fitted.Evaluate(guide.parameter, Side::kBelow).first,
-                     fitted.Evaluate(guide.parameter).first, 1e-9));
-  }
-}
-
 // A blend swept round an ellipse, over most of a turn about its spine and the whole way round it,
 // as a face's window can be.
 TEST(Splines, AFittedPipeKeepsToItsToleranceWithFewPointsAndLeavesItsBordersAsThePipeDoes) {
