@@ -288,12 +288,34 @@ std::vector<Vec3> WitnessesAlong(const Arc& arc, const TrimmedFace& face) {
   return points;
 }
 
+// Whether the trim keeps so far from a free-form face that shares nothing of the owner's boundary
+// that no intersection of the two could be a point of both: one within the trim's tolerance of the
+// surface, inside the face's box. Mostly such edges pass well clear, and a proof by the nets of the
+// surface's parts costs far less than intersecting. The nets are made once for all the trims.
+bool KeepsClear(const Trim& trim, const Box3& bounds, const TrimmedFace& owner,
+                const Box3& reach, FaceNets& nets) {
+  const double margin = std::max(kSharedReach, 2 * trim.tolerance + kLinearTolerance);
+  std::vector<Surface> on{owner.GetSurface()};
+  if (const auto* marched = trim.arc.curve.As<IntersectionCurve>()) {
+    on.push_back(marched->first);
+    on.push_back(marched->second);
+  }
+  return nets.KeepClear(trim.arc, bounds, margin, reach.Inflated(margin), on,
+                         trim.tolerance + kLinearTolerance);
+}
+
 std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other,
                                     EdgeMeetings* meetings) {
   const Box3 reach = other.Bounds().Inflated(kLinearTolerance);
-  for (const TrimIndex& index : owner.TrimsNear(reach)) {
-    const Trim& trim = owner.TrimAt(index);
+  const bool provable = other.GetSurface().As<BSurface>() && !ShareBoundary(owner, other);
+  std::optional<FaceNets> nets;
+  for (const int item : owner.TrimTree().Overlapping(reach)) {
+    const Trim& trim = owner.TrimAt(owner.IndexOfItem(item));
     if (HasEdge(other, trim)) continue;
+    if (provable) {
+      if (!nets) nets.emplace(other);
+      if (KeepsClear(trim, owner.TrimTree().BoxOf(item), owner, reach, *nets)) continue;
+    }
     const CurveSurfaceIntersection meeting = EdgeMeetingsAccess::MeetingOf(trim, other, meetings);
     std::vector<Vec3> points;
     for (const CurveSurfaceHit& hit : meeting.hits) points.push_back(hit.position);

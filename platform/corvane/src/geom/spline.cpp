@@ -668,6 +668,29 @@ HullNet HullNetOver(const BSurface& surface, const UVBox& box) {
   return net;
 }
 
+std::vector<Vec3> HullPointsOver(const BCurve& curve, const Interval& range) {
+  if (std::ranges::any_of(curve.weights, [](double w) { return !(w > 0); })) return {};
+  const KnotVector direction(curve);
+  const std::optional<PieceReach> reach = PiecesOver(direction, range);
+  const int p = curve.degree;
+  if (!reach || reach->first != reach->last) {
+    const int first = reach ? reach->first - p : 0;
+    const int last = reach ? reach->last : direction.PointCount() - 1;
+    std::vector<Vec3> points;
+    for (int i = first; i <= last; ++i) points.push_back(curve.points[i]);
+    return points;
+  }
+  Piece piece;
+  for (int k = 0; k <= p; ++k) piece[k] = WeightedPoint(curve, reach->first - p + k);
+  const double* knots = curve.knots.data() + reach->first - p;
+  std::vector<Vec3> points;
+  for (int i = 0; i <= p; ++i) {
+    const Weighted point = PolarPoint(piece, knots, p, p - i, reach->within.low, reach->within.high);
+    points.push_back(point.Numerator() / point.w);
+  }
+  return points;
+}
+
 BCurve InsertKnot(const BCurve& curve, double t) {
   const int piece = KnotVector(curve).PieceAt(t, Side::kAbove);
   BCurve refined = curve;

@@ -199,6 +199,12 @@ struct HullNet {
 };
 HullNet HullNetOver(const BSurface& surface, const UVBox& box);
 
+// Control points in whose convex hull the part of a B-spline curve over `range` lies, as
+// `HullNetOver` gives them for a surface: the part's own within one piece, which hug it the closer
+// the shorter the range, else those that shape the pieces it touches. Empty where a weight is not
+// positive.
+std::vector<Vec3> HullPointsOver(const BCurve& curve, const Interval& range);
+
 // The curve along which parameter `fixed` has the given value.
 BCurve IsoSpline(const BSurface& surface, int fixed, double value);
 

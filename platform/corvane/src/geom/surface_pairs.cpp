@@ -193,6 +193,8 @@ void SplitCell(const Cell& cell, const Vec3& middle, const std::array<Vec3, 4>& 
   }
 }
 
+}  // namespace
+
 // Where a part of a face's surface lies against the face, once asked: across the face's boundary,
 // for all that is known, or wholly inside or outside it. The parts of one that lies wholly on one
 // side lie there too.
@@ -321,6 +323,8 @@ bool NetTree::IsOffFace(int i, double margin) {
   return cell.place == FacePlace::kOutside;
 }
 
+namespace {
+
 Interval ExtentAlong(const HullNet& net, const Vec3& axis) {
   Interval extent = Interval::Empty();
   for (const Vec3& point : net.points) extent.Add(Dot(point, axis));
@@ -390,6 +394,165 @@ bool StayApart(const TrimmedFace& a, const TrimmedFace& b, double margin, const 
   return surfaces == Parting::kApart ||
          (surfaces == Parting::kMeet &&
           Part(treeA, treeB, margin, region, Trimming::kToFaces) == Parting::kApart);
+}
+
+FaceNets::FaceNets(const TrimmedFace& face) : face_(face) {
+  const BSurface* surface = face_.GetSurface().As<BSurface>();
+  const UVBox box = face_.ParameterBox();
+  if (surface && std::isfinite(box.u.Length()) && std::isfinite(box.v.Length())) {
+    tree_ = std::make_unique<NetTree>(*surface, face_);
+  }
+}
+
+FaceNets::~FaceNets() = default;
+
+namespace {
+
+// A stretch of an arc, in a box. A line or a conic is measured exactly along any direction; a
+// stretch of a spline lies in the hull of its own control points; a curve known only point by
+// point lies in a box given for it, as the trims of a face are told apart from a box by theirs.
+struct ArcPiece {
+  enum Kind { kExact, kHull, kBoxed };
+  Kind kind = kBoxed;
+  Interval range;
+  Box3 box;
+  std::vector<Vec3> hull;
+};
+
+std::optional<ArcPiece> PieceOf(const Curve& curve, const Interval& range) {
+  if (const BCurve* spline = curve.As<BCurve>()) {
+    ArcPiece piece{ArcPiece::kHull, range, {}, HullPointsOver(*spline, range)};
+    if (piece.hull.empty()) return std::nullopt;
+    for (const Vec3& point : piece.hull) piece.box.Add(point);
+    piece.box = piece.box.Inflated(RoundingMargin(piece.box));
+    return piece;
+  }
+  const Box3 box = curve.Bounds(range);
+  return ArcPiece{ArcPiece::kExact, range, box.Inflated(RoundingMargin(box)), {}};
+}
+
+// The first pieces of the arc, a spline's cut at its knots; none where the arc has no bounds. A
+// curve known only point by point is found again at each point, which costs too much to cut it:
+// it stands in the box it is known by.
+std::optional<std::vector<ArcPiece>> PiecesOf(const Arc& arc, const Box3& bounds) {
+  if (!arc.curve.IsAnalytic() && !arc.curve.As<BCurve>()) {
+    if (bounds.IsEmpty()) return std::nullopt;
+    return std::vector{ArcPiece{ArcPiece::kBoxed, arc.range, bounds, {}}};
+  }
+  std::vector<double> cuts{arc.range.low, arc.range.high};
+  if (const BCurve* spline = arc.curve.As<BCurve>(); spline && !spline->periodic) {
+    const KnotVector knots(*spline);
+    const Interval range = knots.Range();
+    // A spline is bounded by its points only over its own range.
+    const double slack = 1e-12 * std::max(1.0, range.Length());
+    if (arc.range.low < range.low - slack || arc.range.high > range.high + slack) {
+      return std::nullopt;
+    }
+    for (double knot : knots.Breaks()) {
+      if (knot > arc.range.low && knot < arc.range.high) cuts.push_back(knot);
+    }
+    std::ranges::sort(cuts);
+  }
+  std::vector<ArcPiece> pieces;
+  for (size_t i = 1; i < cuts.size(); ++i) {
+    std::optional<ArcPiece> piece = PieceOf(arc.curve, {cuts[i - 1], cuts[i]});
+    if (!piece) return std::nullopt;
+    pieces.push_back(std::move(*piece));
+  }
+  return pieces;
+}
+
+Interval ExtentAlong(const ArcPiece& piece, const Curve& curve, const Vec3& axis) {
+  if (piece.kind == ArcPiece::kExact) {
+    const Interval extent = curve.Extent(piece.range, axis);
+    const double slack = RoundingMargin(piece.box);
+    return {extent.low - slack, extent.high + slack};
+  }
+  if (piece.kind == ArcPiece::kHull) {
+    Interval extent = Interval::Empty();
+    for (const Vec3& point : piece.hull) extent.Add(Dot(point, axis));
+    return extent;
+  }
+  const Vec3 middle = (piece.box.low + piece.box.high) / 2;
+  const Vec3 half = (piece.box.high - piece.box.low) / 2;
+  const double reach =
+      std::abs(half.x * axis.x) + std::abs(half.y * axis.y) + std::abs(half.z * axis.z);
+  return {Dot(middle, axis) - reach, Dot(middle, axis) + reach};
+}
+
+// Whether the part of the surface keeps farther than `margin` from every point within `within` of
+// the plane: the whole net on one side of it, that far off.
+bool ClearsPlane(const NetCell& cell, const Plane& plane, double margin, double within) {
+  const Interval extent = ExtentAlong(cell.net, plane.frame.axis);
+  const double level = Dot(plane.frame.origin, plane.frame.axis);
+  const double reach = margin + within;
+  return extent.low > level + reach || extent.high < level - reach;
+}
+
+}  // namespace
+
+bool FaceNets::KeepClear(const Arc& arc, const Box3& bounds, double margin, const Box3& region,
+                         std::span<const Surface> on, double within) {
+  // Beyond this, intersecting the arc with the surface is mostly the cheaper way.
+  constexpr int kMaxPairs = 256;
+  constexpr double kBoxFinest = 8;
+  if (!tree_ || !(arc.range.Length() >= 0)) return false;
+  std::optional<std::vector<ArcPiece>> first = PiecesOf(arc, bounds);
+  if (!first) return false;
+  std::vector<ArcPiece>& pieces = *first;
+  std::vector<const Plane*> planes;
+  for (const Surface& surface : on) {
+    if (const Plane* plane = surface.As<Plane>()) planes.push_back(plane);
+  }
+  std::vector<std::pair<int, int>> pairs;  // A piece and a part of the surface.
+  for (int i = 0; i < std::ssize(pieces); ++i) pairs.emplace_back(i, 0);
+  NetTree& tree = *tree_;
+  for (int looked = 0; !pairs.empty(); ++looked) {
+    if (looked == kMaxPairs) return false;
+    const auto [p, c] = pairs.back();
+    pairs.pop_back();
+    const ArcPiece& piece = pieces[p];
+    const NetCell& cell = tree[c];
+    if (cell.net.points.empty() || !std::isfinite(piece.box.Diagonal())) return false;
+    if (!piece.box.Overlaps(region) || !cell.bounds.Overlaps(region)) continue;
+    if (!piece.box.Inflated(margin).Overlaps(cell.bounds)) continue;
+    const auto clears = [&](const Plane* plane) { return ClearsPlane(cell, *plane, margin, within); };
+    if (std::ranges::any_of(planes, clears)) continue;
+    if (cell.normal != Vec3{}) {
+      const Interval ours = ExtentAlong(piece, arc.curve, cell.normal);
+      const Interval theirs = ExtentAlong(cell.net, cell.normal);
+      if (ours.high + margin < theirs.low || theirs.high + margin < ours.low) continue;
+    }
+    const double pieceSize = piece.box.Diagonal();
+    const double cellSize = cell.bounds.Diagonal();
+    if (!(std::max(pieceSize, cellSize) > margin)) return false;
+    // Halving a piece of the arc costs far less than a net, which costs about a point of the
+    // surface.
+    const bool canCut = piece.kind != ArcPiece::kBoxed && piece.range.Length() > 0;
+    // A box that cannot be cut is parted from a surface that runs through it by no finer parts.
+    if (!canCut && kBoxFinest * cellSize < pieceSize) return false;
+    bool cutsPiece = canCut && pieceSize >= cellSize;
+    if (!cutsPiece && tree[c].firstChild < 0 && !tree.Split(c)) {
+      if (!canCut) return false;
+      cutsPiece = true;
+    }
+    if (cutsPiece) {
+      const Interval range = piece.range;
+      const double middle = range.Middle();
+      for (const Interval& half : {Interval{range.low, middle}, Interval{middle, range.high}}) {
+        std::optional<ArcPiece> part = PieceOf(arc.curve, half);
+        if (!part) return false;
+        pieces.push_back(std::move(*part));
+        pairs.emplace_back(static_cast<int>(pieces.size()) - 1, c);
+      }
+      continue;
+    }
+    const NetCell& split = tree[c];
+    for (int child = split.firstChild; child < split.firstChild + split.childCount; ++child) {
+      pairs.emplace_back(p, child);
+    }
+  }
+  return true;
 }
 
 bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin,

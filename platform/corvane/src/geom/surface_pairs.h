@@ -1,7 +1,9 @@
 // Finding one's way about two surfaces that have no closed-form intersection.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "corvane/geom/shapes.h"
@@ -33,6 +35,35 @@ bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, 
 // one over the other, are parted once their parts are flatter than the gap. False for other
 // surfaces, or where a budget of pairs is not enough.
 bool StayApart(const TrimmedFace& a, const TrimmedFace& b, double margin, const Box3& region);
+
+class NetTree;
+
+// The parts of a face's B-surface, each with its own net, made as proofs first need them: many
+// arcs set against one face share what the first of them split. Empty for any other surface. The
+// face is held for as long as its nets are.
+class FaceNets {
+ public:
+  explicit FaceNets(const TrimmedFace& face);
+  ~FaceNets();
+  FaceNets(const FaceNets&) = delete;
+  FaceNets& operator=(const FaceNets&) = delete;
+
+  // Whether no point of the arc within `region` comes within `margin` of the surface over the
+  // face's parameter box. The arc lies in `bounds`, and within `within` of each surface `on`. It is
+  // cut into pieces: a line or a conic measured exactly along any direction, a spline's in the
+  // hulls of their own control points, and a curve known only point by point left whole in
+  // `bounds`. A piece and a part of the surface are apart where a plane across the axes, or along
+  // the normal of the part's net, parts them with that much to spare, or where the part keeps
+  // that far off a plane that the arc lies on. The larger of the two is halved until they are
+  // parted or leave the region. False where a budget of pairs is not enough, where the two come
+  // within the margin, or where there are no nets.
+  bool KeepClear(const Arc& arc, const Box3& bounds, double margin, const Box3& region,
+                 std::span<const Surface> on, double within);
+
+ private:
+  TrimmedFace face_;
+  std::unique_ptr<NetTree> tree_;
+};
 
 // The points of `surface` at which its signed distance from `other` is stationary; `box` says where
 // to look, but does not limit the answer. Least distances are there, and there is one within every

@@ -630,15 +630,85 @@ TEST(FaceClash, TwoFreeFormSkinsASmallGapApartAreShownApartWithLittleWork) {
   }
 }
 
+// The height at which a line along x at y = 25, from x = 5 to 25, passes `gap` over the skin.
+double HeightOverSkin(const TrimmedFace& skin, double gap) {
+  double height = 1.8;
+  for (int round = 0; round < 8; ++round) {
+    const Arc line{Line{{25, 25, height}, -kXAxis}, {0, 20}};
+    height -= ClosestApproach(line, skin).distance - gap;
+  }
+  return height;
+}
+
+// Faces over a wavy free-form skin, sharing nothing with it, whose edges pass a small gap over it:
+// a roof of lines and a bowed spline, and a disc. That no edge goes through the skin is shown by
+// the nets of the skin's parts for far less work than intersecting each edge with the skin's
+// surface. Lowered through the skin, the roof is still found to meet it.
+TEST(FaceClash, EdgesThatPassClearOverAFreeFormFaceAreShownClearWithoutIntersecting) {
+  constexpr double kGap = 0.05;
+  BSurface bumped = WavySkin();
+  bumped.points[10 * 12 + 2].z += 12;  // Far from the faces: the skin's box reaches over them.
+  const Surface surface(bumped);
+  const TrimmedFace skin(surface, true, TrimmedFace::Patch(surface, {{0, 9}, {0, 9}}).Loops(), 1);
+  const auto over = [](double height) {
+    const Vec3 a{25, 25, height}, b{5, 25, height}, c{5, 20, height}, d{25, 20, height};
+    const auto side = [](const Vec3& from, const Vec3& to) {
+      return Trim{{Line{from, Unit(to - from)}, {0, Distance(from, to)}}, true};
+    };
+    const Vec3 bow{1.5, 0, 0};
+    const BCurve bowed{.degree = 3,
+                       .points = {b, b + (c - b) / 3 - bow, c + (b - c) / 3 - bow, c},
+                       .knots = {0, 0, 0, 0, 1, 1, 1, 1}};
+    const Plane plane{Frame::About({0, 0, height}, kZAxis)};
+    const TrimmedFace roof(plane, true,
+                           {{{side(c, d), side(d, a), side(a, b), {{bowed, {0, 1}}, true}}}}, 2);
+    const Circle rim{Frame::About({27, 24, height}, kZAxis), 1.5};
+    const TrimmedFace disc(plane, true, {{{{{rim, {0, kTwoPi}}, true}}}}, 3);
+    return std::array{roof, disc};
+  };
+  static_cast<void>(skin.GetSurface().Project({}));
+  static_cast<void>(skin.Bounds());
+  for (int k = 0; k < 2; ++k) {
+    // The height at which the face's edges come no nearer the skin than the gap.
+    double height = 2;
+    for (int round = 0; round < 8; ++round) {
+      double nearest = kInfinity;
+      const TrimmedFace face = over(height)[k];
+      for (const TrimLoop& loop : face.Loops()) {
+        for (const Trim& trim : loop.trims) {
+          nearest = std::min(nearest, ClosestApproach(trim.arc, skin).distance);
+        }
+      }
+      height -= nearest - kGap;
+    }
+    const TrimmedFace face = over(height)[k];
+    std::uint64_t start = SplineSurfacePointsEvaluated();
+    for (const TrimLoop& loop : face.Loops()) {
+      for (const Trim& trim : loop.trims) {
+        EXPECT_TRUE(Intersect(trim.arc, skin.GetSurface(), trim.tolerance).hits.empty());
+      }
+    }
+    const std::uint64_t intersecting = SplineSurfacePointsEvaluated() - start;
+    start = SplineSurfacePointsEvaluated();
+    EXPECT_FALSE(FindClash(face, skin, ClashSearch::kQuick));
+    const std::uint64_t proving = SplineSurfacePointsEvaluated() - start;
+    EXPECT_LT(4 * proving, intersecting) << k;
+    EXPECT_FALSE(FindClash(skin, face, ClashSearch::kQuick));
+    if (k == 0) {
+      EXPECT_TRUE(FindClash(over(height - 1)[k], skin));
+    }
+  }
+}
+
 // A flat roof over a wavy free-form skin meets a wall along an edge that both own. Set against the
 // skin from the roof and then from the wall, that edge is intersected with the skin's surface only
-// once where what the first search found is kept. The answers are those of searches made alone,
-// also against the same skin raised, which the edge dips through, and so is the work counted: the
-// meeting given again counts as the intersection it spares, so that a bound on the work is reached
-// after the same points.
+// once where what the first search found is kept. It passes the skin closer than any proof that it
+// keeps clear could show, but not within its tolerance. The answers are those of searches made
+// alone, also against the same skin raised, which the edge dips through, and so is the work
+// counted: the meeting given again counts as the intersection it spares, so that a bound on the
+// work is reached after the same points.
 TEST(FaceClash, AnEdgeOfTwoFacesIsIntersectedWithAThirdFacesSurfaceOnceOverMany) {
   constexpr int kShared = 10;
-  constexpr double kHeight = 1.8;  // Just over the skin beneath the edge.
   BSurface bumped = WavySkin();
   bumped.points[10 * 12 + 2].z += 12;  // Far from the edge: the skin's box reaches over the roof.
   BSurface raised = bumped;
@@ -647,6 +717,7 @@ TEST(FaceClash, AnEdgeOfTwoFacesIsIntersectedWithAThirdFacesSurfaceOnceOverMany)
     return TrimmedFace(surface, true, TrimmedFace::Patch(surface, {{0, 9}, {0, 9}}).Loops(), id);
   };
   const TrimmedFace skin = skinOf(bumped, 3), raisedSkin = skinOf(raised, 4);
+  const double kHeight = HeightOverSkin(skin, 20 * kLinearTolerance);
   const Vec3 a{25, 25, kHeight}, b{5, 25, kHeight}, c{5, 20, kHeight}, d{25, 20, kHeight};
   const Vec3 up{0, 0, 3};
   const Arc shared{Line{a, -kXAxis}, {0, 20}};
