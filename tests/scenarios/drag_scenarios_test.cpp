@@ -13,6 +13,8 @@
 #include "corvane/convert.h"
 #include "corvane/editor.h"
 #include "corvane/entity.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
 #include "corvane/measures.h"
 #include "corvane/model.h"
 #include "gyx/bodies.h"
@@ -463,6 +465,71 @@ TEST_P(SteppedFreeFormRoundDragTest, TheRoundFollowsADragOfTheFront) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, SteppedFreeFormRoundDragTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
+// A block whose top front edge is rounded to 5, the round written as a bicubic of that ball turned
+// a little about its normal at the middle, so that towards its ends it stands up to 4e-6 off its
+// contact with the top and the front, with edges tolerant of twice that, as a file may give a
+// fitted round. It is the round within the file's tolerance: raised, the top takes the round with
+// it, remade on the front and the top where it then is, under either algorithm.
+class LooseFreeFormRoundDragTest : public DragScenarioTest,
+                                   public testing::WithParamInterface<ConfigureAlgorithm> {
+ protected:
+  static constexpr double kRound = 5, kTop = 40, kHalfLength = 50, kGap = 4e-6;
+
+  static SLB_vector_s RoundPoint(double top) {
+    const double in = kRound * (1 - std::sqrt(0.5));
+    return {kHalfLength, in, top - in};
+  }
+
+  static SLB_tag MakeLooseRound() {
+    const SLB_tag block =
+        BlendEdgesAt(MakeBlock(2 * kHalfLength, 60, kTop), {{kHalfLength, 0, kTop}}, kRound);
+    const SLB_vector_s middle = RoundPoint(kTop);
+    const SLB_tag round = FaceAt(block, middle);
+    const corvane::Transform turn = corvane::Transform::Rotation(
+        {middle.x, middle.y, middle.z}, corvane::Unit(corvane::Vec3{0, -1, 1}), kGap / kHalfLength);
+    corvane::Editor editor;
+    editor.SetSurface(round,
+                      corvane::Approximate(corvane::SurfaceOf(round).Transformed(turn),
+                                           corvane::ShapeOfFace(round).ParameterBox(), 1e-10),
+                      corvane::GetFace(round).sense);
+    editor.Commit();
+    for (SLB_tag edge : corvane::EdgesOf(round))
+      MustSucceed(SLB_EDGE_set_precision(edge, 2 * kGap));
+    return block;
+  }
+};
+
+TEST_P(LooseFreeFormRoundDragTest, RaisingTheTopRemakesTheRoundOnIt) {
+  Ok(api.SetConfigureAlgorithm(GetParam()));
+  const int block = MakeLooseRound();
+  ASSERT_TRUE(IsValidBody(block));
+  const int round = FaceAt(block, RoundPoint(kTop));
+  const size_t faces = BodyFaces(block).size();
+  constexpr double kRise = 1;
+  SLB_tag expected = BlendEdgesAt(MakeBlock(2 * kHalfLength, 60, kTop + kRise),
+                                  {{kHalfLength, 0, kTop + kRise}}, kRound);
+  const double volume = BodyVolume(expected);
+  MustSucceed(SLB_ENTITY_delete({&expected, 1}));
+
+  const Position at{kHalfLength, 30, kTop};
+  Ok(api.AddSelectedReference(Ref(FaceAt(block, {at.x, at.y, at.z}))));
+  Ok(api.OperationSetDragLinear(at, {0, 0, 1}, at));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear({at.x, at.y, at.z + kRise}));
+  const Result<UpdateStatus> update = api.OperationUpdate();
+  EXPECT_EQ(update.code, ResultTypeOk);
+  EXPECT_EQ(update.value, UpdateStatusUpdated);
+  Ok(api.OperationEnd());
+  Ok(api.OperationClear());
+  EXPECT_TRUE(IsValidSolid(block, volume));
+  EXPECT_EQ(BodyFaces(block).size(), faces);
+  EXPECT_EQ(FaceAt(block, RoundPoint(kTop + kRise)), round);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, LooseFreeFormRoundDragTest,
                          testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
 // Gears, whose faces are dragged 0.1 mm along their normals at a point inside, as an application

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "corvane/editor.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
 #include "gyx/blends.h"
 #include "support/shaping.h"
 
@@ -159,6 +161,43 @@ TEST_F(BlendRecognitionTest, AFreeFormBlendThatTouchesOneUnderOnlyFarAlongIsABle
   const GYX_blend_data_s& data = chains[0].data.at(0);
   EXPECT_THAT(data.unders, UnorderedElementsAre(Tags{front}, Tags{top}));
   EXPECT_THAT(data.parameters, Each(DoubleNear(1, 1e-6)));
+}
+
+// A block's top front edge is rounded to 5, and the file writes the round as a bicubic of that ball
+// turned a little about the round's normal at its middle, so that towards the ends it stands up to
+// 4e-6 off its contact with the unders, as a file's fitted round may. With edges tolerant of that,
+// as the file gives them, it is the round within its tolerance, and a blend also at a finer
+// tolerance than the gap; with edges as tight as the kernel's own, it is not.
+TEST_F(BlendRecognitionTest, AFreeFormRoundIsJudgedToTheToleranceOfItsEdges) {
+  constexpr double kRound = 5, kTop = 40, kHalfLength = 50, kGap = 4e-6;
+  for (const bool tolerantEdges : {true, false}) {
+    SCOPED_TRACE(tolerantEdges ? "edges tolerant of the gap" : "tight edges");
+    const Tag block = BlendEdgesAt(MakeBlock(2 * kHalfLength, 60, kTop), {{50, 0, kTop}}, kRound);
+    const double in = kRound * (1 - std::sqrt(0.5));
+    const Vec3 middle{kHalfLength, in, kTop - in};
+    const Tag round = FaceAt(block, {middle.x, middle.y, middle.z});
+    const Tag front = FaceAt(block, {50, 0, kTop / 2}), top = FaceAt(block, {50, 30, kTop});
+    const Transform turn = Transform::Rotation(middle, Unit(Vec3{0, -1, 1}), kGap / kHalfLength);
+    Editor editor;
+    editor.SetSurface(
+        round,
+        Approximate(SurfaceOf(round).Transformed(turn), ShapeOfFace(round).ParameterBox(), 1e-10),
+        GetFace(round).sense);
+    editor.Commit();
+    if (tolerantEdges) {
+      for (Tag edge : EdgesOf(round)) MustSucceed(SLB_EDGE_set_precision(edge, 2 * kGap));
+    }
+
+    const auto chains = Chains({round}, GYX_identify_within_c, {.tolerance = 1e-6});
+    if (!tolerantEdges) {
+      EXPECT_THAT(chains, IsEmpty());
+      continue;
+    }
+    ASSERT_THAT(chains, SizeIs(1));
+    const GYX_blend_data_s& data = chains[0].data.at(0);
+    EXPECT_THAT(data.unders, UnorderedElementsAre(Tags{front}, Tags{top}));
+    EXPECT_THAT(data.parameters, Each(DoubleNear(kRound, 2 * kGap)));
+  }
 }
 
 TEST_F(BlendRecognitionTest, ALabelAnswersInPlaceOfGeometry) {

@@ -93,7 +93,9 @@ struct GYX_FACE_identify_blends_o_s {
   bool labelled_chamfers = false;
   bool labelled_blends = false;
   bool unlabelled_blends = true;  // Recognise faces without a label by their geometry.
-  double tolerance = 5e-6;        // For radii and for contact with the unders.
+  // For radii and for contact with the unders. A free-form face's contact is held no more finely
+  // than the tolerance of its edges, to which a file wrote it.
+  double tolerance = 5e-6;
   GYX_chain_order chain_order = GYX_chain_order_none_c;
 };
 

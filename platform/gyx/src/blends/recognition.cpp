@@ -238,6 +238,14 @@ std::optional<Ball> FitBall(const Station& station, const Border& far) {
   return Ball{std::abs(height), height < 0};
 }
 
+// A file writes a free-form round only to within the tolerance of its edges of the ball that it
+// stands for, and its edges touch the unders only that closely: the round is judged to that, and
+// never more finely than asked.
+double HeldWithinItsEdges(Tag face, double tolerance) {
+  for (Tag fin : FinsOf(face)) tolerance = std::max(tolerance, ToleranceOf(GetFin(fin).edge));
+  return tolerance;
+}
+
 // Whether the face follows the ball's section half way between the unders.
 bool FollowsBall(Tag face, const Ball& ball, const Border& near, Tag farUnder, double tolerance) {
   return std::ranges::all_of(near.stations, [&](const Station& station) {
@@ -337,6 +345,7 @@ std::optional<FreeFormFit> FitFreeForm(Tag face, double tolerance, bool trueToIt
     if (flanks.size() > kMostFlanks) return {};
   }
   std::ranges::stable_sort(flanks, std::greater{}, &Flank::length);
+  const double held = HeldWithinItsEdges(face, tolerance);
   for (auto near = flanks.begin(); near != flanks.end(); ++near) {
     for (auto far = near + 1; far != flanks.end(); ++far) {
       const std::optional<Ball> fitted = FitBall(near->longest.Middle(), far->longest);
@@ -345,8 +354,8 @@ std::optional<FreeFormFit> FitFreeForm(Tag face, double tolerance, bool trueToIt
                             ? TrueToItsEnds(*fitted, face, near->faces, far->faces, tolerance)
                             : *fitted;
       if (ball.Spans(near->longest.Middle(), far->faces.front()) &&
-          FollowsBall(face, ball, near->longest, far->faces.front(), tolerance) &&
-          FollowsBall(face, ball, far->longest, near->faces.front(), tolerance)) {
+          FollowsBall(face, ball, near->longest, far->faces.front(), held) &&
+          FollowsBall(face, ball, far->longest, near->faces.front(), held)) {
         return FreeFormFit{ball, near->faces, far->faces};
       }
     }
