@@ -2862,6 +2862,59 @@ TEST_P(FaceChangeTest, RaisesANotchFloorPastTheSeamWhereASideTurnsIntoARound) {
   }
 }
 
+// An overhang: the wall x = 30 turns into its underside z = 20 through a hollow round of 10, and
+// the underside, 3 wide, into the wall x = 53 above it through a round of 10. Moved in by 10, the
+// upper wall takes its round with it: the underside is gone once the wall has come 3, and from
+// there the round rolls on the hollow one, as an ogee whose rounds part at the line of their
+// centres.
+TEST_P(FaceChangeTest, RollsARoundOnTheHollowRoundThatItMeetsOnceTheFaceBetweenThemIsGone) {
+  constexpr double kRadius = 10, kDepth = 10;
+  Use(MakeProfiledBar({{0, 0},
+                       {30, 0},
+                       {30, 10, -kHalfPi},
+                       {40, 20},
+                       {43, 20, kHalfPi},
+                       {53, 30},
+                       {53, 50},
+                       {0, 50}},
+                      kDepth));
+  const int faces = std::ssize(BodyFaces(body));
+  const SLB_tag upperWall = Face({53, 5, 40});
+  for (const double by : {2.0, 5.0, 10.0}) {
+    const double wall = 53 - by;
+    // The rounds' axes, 20 apart once they touch; the hollow one stays at (40, 10).
+    const double apart = 40 - (wall - kRadius);
+    const double rise = by <= 3 ? 10 : std::sqrt(Square(2 * kRadius) - Square(apart));
+    // Where they touch, the arcs cut off and add the same segment, so the outline's corners give
+    // the area; short of that, the underside keeps a width of 3 - by.
+    const std::vector<Vec3> outline =
+        by <= 3 ? std::vector<Vec3>{{0, 0, 0},
+                                    {30, 0, 0},
+                                    {30, 10, 0},
+                                    {40, 20, 0},
+                                    {wall - kRadius, 20, 0},
+                                    {wall, 30, 0},
+                                    {wall, 50, 0},
+                                    {0, 50, 0}}
+                : std::vector<Vec3>{{0, 0, 0},
+                                    {30, 0, 0},
+                                    {30, 10, 0},
+                                    {(40 + wall - kRadius) / 2, 10 + rise / 2, 0},
+                                    {wall, 10 + rise, 0},
+                                    {wall, 50, 0},
+                                    {0, 50, 0}};
+    double area = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const Vec3& a = outline[i];
+      const Vec3& b = outline[(i + 1) % outline.size()];
+      area += (a.x * b.y - b.x * a.y) / 2;
+    }
+    EXPECT_TRUE(Gives(Change(WithBlends(upperWall, Move({-by, 0, 0}))), by <= 3 ? faces : faces - 1,
+                      area * kDepth))
+        << "by " << by;
+  }
+}
+
 // A block 40 x 40 x 20 whose side x = 40 is written as two faces, parted at y = 20, and whose top
 // carries a cone of radius 10, narrowing to 5 at a height of 10, whose foot touches the top's edge
 // just there: the top comes to that vertex twice, between the side and the cone. Moved out, the

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "change/bend.h"
+#include "change/contact.h"
 #include "change/corner_patch.h"
 #include "change/extension.h"
 #include "change/follower.h"
@@ -21,6 +24,7 @@
 #include "corvane/geom/work.h"
 #include "draft/conclude.h"
 #include "graft/attempts.h"
+#include "stored/measures.h"
 #include "stored/upkeep.h"
 
 namespace gyx {
@@ -89,6 +93,58 @@ bool HasTwistedEdges(const Draft& draft) {
     const DraftEdge& edge = draft.Edge(id);
     return !edge.lineage.dead && edge.arc.curve.Kind() > CurveKind::kCircle;
   });
+}
+
+// A round whose under has vanished on the way and which has come to meet, smoothly along the line
+// that the under shrank to, a round beyond it: the round then rolls on that one.
+struct RollOn {
+  Tag round = SLB_null_tag;
+  Tag gone = SLB_null_tag;
+  Tag onto = SLB_null_tag;
+  bool behind = true;
+
+  bool operator==(const RollOn&) const = default;
+};
+
+// The round that `round` meets smoothly in the draft and that stood beside `gone` in the model, if
+// there is just one. It must keep its own surface, so that no two rounds wait on each other.
+std::optional<RollOn> RollOnFor(const Draft& draft, const SurfacePlan& plan, Tag round, Tag gone,
+                                const Tags& unders) {
+  const Tags besideGone = NeighboursOf(gone);
+  std::optional<RollOn> found;
+  for (Fin fin : draft.FinsOfFace(round)) {
+    const Id other = draft.FaceOf(fin.Mate());
+    if (!IsInModel(other) || std::ranges::count(unders, other) || plan.ChangeOf(other) ||
+        draft.Face(other).lineage.dead || !std::ranges::count(besideGone, other) ||
+        !BallRadiusOf(draft.Face(other).shape.surface) || !IsSmooth(draft, draft.Edge(fin.edge))) {
+      continue;
+    }
+    if (found && found->onto != other) return std::nullopt;
+    const std::optional<Tube> tube = TubeOf(draft.Face(round).shape.surface);
+    if (!tube) return std::nullopt;
+    const Vec3 centre = tube->CentreNear(draft.Edge(fin.edge).PointAt(0.5));
+    found = RollOn{round, gone, other, draft.Face(other).shape.Project(centre).distance < 0};
+  }
+  return found;
+}
+
+// Of the changing rounds, those that roll on from here on a round that they have come to meet
+// where an under of theirs vanished, as the underside of an overhang does between a round and a
+// hollow round when the wall above moves in. An under merged into a neighbour lives on in it.
+std::vector<RollOn> RoundsThatRollOn(const Draft& draft, const SurfacePlan& plan, SLB_tags faces) {
+  std::vector<RollOn> rolls;
+  for (Tag round : faces) {
+    const Tags unders = plan.UndersOfRound(round);
+    if (unders.empty() || draft.Face(round).lineage.dead) continue;
+    for (Tag gone : unders) {
+      const Lineage& lineage = draft.Face(gone).lineage;
+      if (!lineage.dead || lineage.heir != kNone) continue;
+      if (const std::optional<RollOn> roll = RollOnFor(draft, plan, round, gone, unders)) {
+        rolls.push_back(*roll);
+      }
+    }
+  }
+  return rolls;
 }
 
 bool RollsPastItsUnders(const Placements& placements) {
@@ -349,8 +405,22 @@ class FaceChanger {
     const CornerPatches patches(draft, work.faces, plan_);
     bent = patches.Faces();
     if (bends) std::ranges::copy(bends->Faces(), std::back_inserter(bent));
+    // Rounds may come to roll on other faces in this follow alone: its plan is then its own, made
+    // again from the call's whenever what rolls on what changes, as where an under comes back.
+    std::optional<SurfacePlan> rolled;
+    std::vector<RollOn> rolling;
+    const auto planOfFollow = [&]() -> SurfacePlan& { return rolled ? *rolled : plan_; };
     const Path path = [&](double time) {
-      Placements placements = plan_.At(work.faces, time);
+      if (std::vector<RollOn> rolls = RoundsThatRollOn(draft, plan_, work.faces);
+          rolls != rolling) {
+        rolling = std::move(rolls);
+        rolled.reset();
+        if (!rolling.empty()) rolled = plan_;
+        for (const RollOn& roll : rolling) {
+          rolled->RollOnto(roll.round, roll.gone, roll.onto, roll.behind);
+        }
+      }
+      Placements placements = planOfFollow().At(work.faces, time);
       patches.Place(placements);
       // A bent surface is carried on past its borders as a new one is.
       if (bends) bends->Bend(placements);
@@ -378,7 +448,7 @@ class FaceChanger {
       verdict = CheckWithin(draft);
       // Such a blend stands on a guess at how the file's surface goes on: faces that then clash
       // give no ground for cutting them into shape.
-      Require(verdict.IsSound() || !RollsPastItsUnders(plan_.At(work.faces, 1)),
+      Require(verdict.IsSound() || !RollsPastItsUnders(planOfFollow().At(work.faces, 1)),
               GYX_ERROR_geometry_failed_c);
     } catch (const Failure& failure) {
       if (failure.code == GYX_ERROR_search_bound_c) {

@@ -328,6 +328,26 @@ Placement SurfacePlan::CookDependent(const Recipe& recipe, Moment& moment) {
   return {carry == Transform{} ? recipe.old : carried, carry, isRigid};
 }
 
+Tags SurfacePlan::UndersOfRound(Tag face) const {
+  const auto found = recipes_.find(face);
+  if (found == recipes_.end() || !found->second.IsRound() || found->second.unders.size() != 2) {
+    return {};
+  }
+  return found->second.unders;
+}
+
+void SurfacePlan::RollOnto(Tag round, Tag gone, Tag onto, bool behind) {
+  Recipe& recipe = recipes_.at(round);
+  const auto side = std::ranges::find(recipe.unders, gone);
+  Require(recipe.IsRound() && side != recipe.unders.end() && !recipes_.contains(onto),
+          GYX_ERROR_bad_value_c);
+  Remember(onto);
+  *side = onto;
+  recipe.behind[side - recipe.unders.begin()] = behind;
+  // What was placed for the end was placed on the old under.
+  end_ = {};
+}
+
 bool SurfacePlan::Recipe::IsRound() const {
   return change->As<GYX_FACE_change_blend_s>() && parameterType == GYX_parameter_none_c &&
          corners.empty();

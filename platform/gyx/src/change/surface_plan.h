@@ -28,6 +28,13 @@ class SurfacePlan {
   const Tags* UndersOfASizeKept(Tag face) const;
   // Whether the surface of some face with a change is made from this face's.
   bool IsUnderOfAny(Tag face) const;
+  // The two unders of a face that is made a round between two faces; none for any other face.
+  Tags UndersOfRound(Tag face) const;
+  // From now on the round rolls on `onto` in place of `gone`, which must be one of its unders: the
+  // ball lies in the material of `onto` if `behind`. Meant for an under that has vanished where the
+  // round has come to meet `onto` smoothly, so that the surface is the same there either way.
+  // `onto` is a face of the model without a change of its own.
+  void RollOnto(Tag round, Tag gone, Tag onto, bool behind);
 
   // These fail with the code of the first surface that cannot be made.
   Placements At(SLB_tags faces, double time);
