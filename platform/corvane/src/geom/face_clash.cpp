@@ -53,6 +53,9 @@ EdgeMeetings::~EdgeMeetings() = default;
 
 namespace {
 
+// Points closer than this are taken for the same solution, reached twice.
+constexpr double kSameSolution = 1e-6;
+
 // How far from a shared edge or vertex a meeting may be found and still be that edge or vertex.
 constexpr double kSharedReach = 100 * kLinearTolerance;
 
@@ -292,8 +295,8 @@ std::vector<Vec3> WitnessesAlong(const Arc& arc, const TrimmedFace& face) {
 // that no intersection of the two could be a point of both: one within the trim's tolerance of the
 // surface, inside the face's box. Mostly such edges pass well clear, and a proof by the nets of the
 // surface's parts costs far less than intersecting. The nets are made once for all the trims.
-bool KeepsClear(const Trim& trim, const Box3& bounds, const TrimmedFace& owner,
-                const Box3& reach, FaceNets& nets) {
+bool KeepsClear(const Trim& trim, const Box3& bounds, const TrimmedFace& owner, const Box3& reach,
+                FaceNets& nets) {
   const double margin = std::max(kSharedReach, 2 * trim.tolerance + kLinearTolerance);
   std::vector<Surface> on{owner.GetSurface()};
   if (const auto* marched = trim.arc.curve.As<IntersectionCurve>()) {
@@ -301,7 +304,7 @@ bool KeepsClear(const Trim& trim, const Box3& bounds, const TrimmedFace& owner,
     on.push_back(marched->second);
   }
   return nets.KeepClear(trim.arc, bounds, margin, reach.Inflated(margin), on,
-                         trim.tolerance + kLinearTolerance);
+                        trim.tolerance + kLinearTolerance);
 }
 
 std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other,
@@ -371,15 +374,57 @@ std::vector<Vec3> ClosedFormWitnesses(const SurfaceIntersection& meeting, const 
   return points;
 }
 
+// The part `box` of a face's parameter box `whole`, which holds what lies near another face, cut
+// into parts of about as many spans each way where it is a long strip of many times more spans
+// along than across the way the other face narrowed it. A search for stationary points starts
+// from as many curves each way, spread over its box, so that in a strip those along it would
+// crowd each other across it, each as long as the strip.
+std::vector<UVBox> NearlySquareParts(const Surface& surface, const UVBox& box, const UVBox& whole) {
+  constexpr size_t kLongest = 3;
+  const std::vector<double> spans[2] = {surface.Spans(0, box.u), surface.Spans(1, box.v)};
+  for (int along : {0, 1}) {
+    if (box[1 - along] == whole[1 - along]) continue;
+    const size_t across = std::max<size_t>(spans[1 - along].size(), 2) - 1;
+    const size_t length = std::max<size_t>(spans[along].size(), 2) - 1;
+    if (length <= kLongest * across) continue;
+    const size_t count = (length + kLongest * across - 1) / (kLongest * across);
+    std::vector<UVBox> parts;
+    for (size_t i = 0; i < count; ++i) {
+      UVBox part = box;
+      part[along] = {i == 0 ? box[along].low : spans[along][i * length / count],
+                     i + 1 == count ? box[along].high : spans[along][(i + 1) * length / count]};
+      parts.push_back(part);
+    }
+    return parts;
+  }
+  return {box};
+}
+
 // A loop that winds round the surface crosses its iso-curves. Any other encloses a stationary point
-// of the distance, and crosses the iso-curves through that.
-std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const Surface& other) {
+// of the distance, and crosses the iso-curves through that. A loop inside the other face lies in
+// that face's box, and so do the parameters of the loop and of what it encloses in the part of the
+// face's parameter box that comes into the other's box: only that part is looked at.
+std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const TrimmedFace& otherFace) {
   constexpr double kLeastSine = 1e-4;
   const Surface& surface = face.GetSurface();
-  const UVBox box = face.ParameterBox();
+  const Surface& other = otherFace.GetSurface();
   std::vector<Vec3> points;
+  const std::optional<UVBox> near =
+      ParametersWithin(surface, face.ParameterBox(), otherFace.Bounds().Inflated(2 * kSharedReach));
+  if (!near) return points;
+  const UVBox& box = *near;
   std::vector<Arc> arcs = IsoGrid(surface, box, 1);
-  for (const Vec3& point : StationaryPoints(surface, box, other)) {
+  // The search from neighbouring parts may reach the same point.
+  std::vector<Vec3> stationary;
+  for (const UVBox& part : NearlySquareParts(surface, box, face.ParameterBox())) {
+    for (const Vec3& point : StationaryPoints(surface, part, other)) {
+      const auto same = [&](const Vec3& known) {
+        return AreCoincident(point, known, kSameSolution);
+      };
+      if (std::ranges::none_of(stationary, same)) stationary.push_back(point);
+    }
+  }
+  for (const Vec3& point : stationary) {
     if (!IsWellInside(face, point)) continue;
     if (other.Contains(point)) points.push_back(point);
     if (const auto arc = IsoArc(surface, 1, surface.Project(point).uv.v, box)) arcs.push_back(*arc);
@@ -438,8 +483,7 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
       return std::nullopt;
     }
   }
-  for (const Vec3& point :
-       closed ? ClosedFormWitnesses(*closed, a, b) : GeneralWitnesses(a, b.GetSurface())) {
+  for (const Vec3& point : closed ? ClosedFormWitnesses(*closed, a, b) : GeneralWitnesses(a, b)) {
     if (IsWellInside(a, point) && IsWellInside(b, point)) return point;
   }
   return std::nullopt;

@@ -516,7 +516,9 @@ bool FaceNets::KeepClear(const Arc& arc, const Box3& bounds, double margin, cons
     if (cell.net.points.empty() || !std::isfinite(piece.box.Diagonal())) return false;
     if (!piece.box.Overlaps(region) || !cell.bounds.Overlaps(region)) continue;
     if (!piece.box.Inflated(margin).Overlaps(cell.bounds)) continue;
-    const auto clears = [&](const Plane* plane) { return ClearsPlane(cell, *plane, margin, within); };
+    const auto clears = [&](const Plane* plane) {
+      return ClearsPlane(cell, *plane, margin, within);
+    };
     if (std::ranges::any_of(planes, clears)) continue;
     if (cell.normal != Vec3{}) {
       const Interval ours = ExtentAlong(piece, arc.curve, cell.normal);
@@ -643,6 +645,68 @@ std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count) {
     }
   }
   return arcs;
+}
+
+namespace {
+
+// The box of the control points that shape the piece of the spline at the cell's low corner, in
+// whose hull the piece lies.
+Box3 PieceControlBounds(const BSurface& spline, const UVBox& cell) {
+  const KnotVector u(spline.u), v(spline.v);
+  const int uFirst = u.PieceAt(cell.u.low, Side::kAbove) - u.degree;
+  const int vFirst = v.PieceAt(cell.v.low, Side::kAbove) - v.degree;
+  Box3 bounds;
+  for (int i = 0; i <= u.degree; ++i) {
+    for (int j = 0; j <= v.degree; ++j) {
+      bounds.Add(spline.points[(uFirst + i) * spline.v.Count() + vFirst + j]);
+    }
+  }
+  return bounds.Inflated(RoundingMargin(bounds));
+}
+
+// The knots of one direction that fall inside the interval, with its ends.
+std::vector<double> PieceCuts(const BSurface::Direction& direction, const Interval& interval) {
+  std::vector<double> cuts{interval.low};
+  for (double knot : KnotVector(direction).Breaks()) {
+    if (knot > interval.low && knot < interval.high) cuts.push_back(knot);
+  }
+  cuts.push_back(interval.high);
+  return cuts;
+}
+
+// Whether each polynomial piece of the spline lies in the hull of the control points that shape
+// it, and the box is within the spline's range, without a period to wrap it.
+bool PiecesAreHeldOver(const BSurface& spline, const UVBox& box) {
+  const auto isPositive = [](double weight) { return weight > 0; };
+  if (spline.u.periodic || spline.v.periodic || !std::ranges::all_of(spline.weights, isPositive)) {
+    return false;
+  }
+  for (int i : {0, 1}) {
+    const Interval whole = KnotVector(i == 0 ? spline.u : spline.v).Range();
+    if (box[i].IsEmpty() || !(box[i].low >= whole.low && box[i].high <= whole.high)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<UVBox> ParametersWithin(const Surface& surface, const UVBox& box,
+                                      const Box3& region) {
+  const auto* spline = surface.As<BSurface>();
+  if (!spline || !PiecesAreHeldOver(*spline, box)) return box;
+  UVBox within{Interval::Empty(), Interval::Empty()};
+  const std::vector<double> us = PieceCuts(spline->u, box.u), vs = PieceCuts(spline->v, box.v);
+  for (size_t i = 1; i < us.size(); ++i) {
+    for (size_t j = 1; j < vs.size(); ++j) {
+      const UVBox cell{{us[i - 1], us[i]}, {vs[j - 1], vs[j]}};
+      if (!PieceControlBounds(*spline, cell).Overlaps(region)) continue;
+      for (int k : {0, 1}) {
+        within[k] = {std::min(within[k].low, cell[k].low), std::max(within[k].high, cell[k].high)};
+      }
+    }
+  }
+  if (within.u.IsEmpty()) return std::nullopt;
+  return within;
 }
 
 std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other) {

@@ -65,6 +65,13 @@ class FaceNets {
   std::unique_ptr<NetTree> tree_;
 };
 
+// A box within `box` that holds every parameter at which `surface` lies within `region`; none
+// where it nowhere can. On a B-surface without a period, or a weight that is not positive, it is
+// the box of the polynomial pieces whose control points' box meets the region, since each piece
+// lies in the hull of those points; on any other surface, `box` itself. It costs no point of the
+// surface.
+std::optional<UVBox> ParametersWithin(const Surface& surface, const UVBox& box, const Box3& region);
+
 // The points of `surface` at which its signed distance from `other` is stationary; `box` says where
 // to look, but does not limit the answer. Least distances are there, and there is one within every
 // small closed intersection. Where a whole curve of them has one distance, none need be given.
