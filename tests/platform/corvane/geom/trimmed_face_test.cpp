@@ -901,6 +901,76 @@ TEST(FaceClash, FreeFormFacesWellApartAreShownApartWithoutSoundingTheirEdges) {
   }
 }
 
+// A gently bowed bicubic skin of 17 by 17 pieces, 57 long each way, and a small bicubic sheet of
+// one piece at its corner, where the two share a vertex, both moved by `motion`. The sheet rises
+// off the skin from that corner, and where one of its inner control points is pulled down by `dip`
+// it may pass through the skin in a loop inside both.
+std::pair<TrimmedFace, TrimmedFace> SheetAtACornerOfASkin(double dip, const Transform& motion) {
+  constexpr int kPoints = 20;
+  const auto height = [](double x, double y) { return 0.01 * x * x + 0.005 * y * y; };
+  BSurface::Direction cubic{3, {0, 0, 0, 0}};
+  for (int k = 1; k <= kPoints - 4; ++k) cubic.knots.push_back(k);
+  for (int k = 0; k < 4; ++k) cubic.knots.push_back(kPoints - 3);
+  BSurface skin{cubic, cubic};
+  for (int i = 0; i < kPoints; ++i) {
+    for (int j = 0; j < kPoints; ++j)
+      skin.points.push_back({3.0 * i, 3.0 * j, height(3 * i, 3 * j)});
+  }
+  const BSurface::Direction bezier{3, {0, 0, 0, 0, 1, 1, 1, 1}};
+  BSurface sheet{bezier, bezier};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      const double x = 2.0 * i, y = 2.0 * j;
+      const double lift = 0.15 * (i + j) - (i == 2 && j == 2 ? dip : 0);
+      sheet.points.push_back({x, y, height(x, y) + lift});
+    }
+  }
+  // Only the corner at the origin is shared.
+  const Vec3 corner = motion.Point(Vec3{});
+  const auto label = [&](const BSurface& surface, const UVBox& box, int first) {
+    const TrimmedFace patch = TrimmedFace::Patch(Surface(surface).Transformed(motion), box);
+    std::vector<TrimLoop> loops = patch.Loops();
+    for (Trim& trim : loops[0].trims) {
+      const auto id = [&](const Vec3& at) { return AreCoincident(at, corner, 1e-9) ? 1 : first++; };
+      trim.startVertex = id(trim.Start());
+      trim.endVertex = id(trim.End());
+      trim.edge = first++;
+    }
+    return TrimmedFace(patch.GetSurface(), true, loops);
+  };
+  return {label(skin, {{0, 17}, {0, 17}}, 10), label(sheet, {{0, 1}, {0, 1}}, 30)};
+}
+
+// A meeting that closes up inside a large free-form face and a small one can lie only where the
+// large one comes into the small one's box, and only that part of the large one is surveyed
+// against the small one's surface: about a quarter of the points of surveying the whole of it. A
+// sheet that rises off the skin is shown not to meet it, and one pulled down through it is found
+// to, each as a fine grid of its points says. Each is tried as it is and turned and moved.
+TEST(FaceClash, AMeetingInsideALargeFreeFormFaceIsSoughtOnlyWhereItComesNearTheOther) {
+  constexpr std::uint64_t kFewPoints = 20000;
+  for (const Transform& motion : {Transform(), SkewMotion()}) {
+    for (double dip : {0.0, 2.0, 4.0}) {
+      SCOPED_TRACE(testing::Message() << "dip " << dip);
+      const auto [skin, sheet] = SheetAtACornerOfASkin(dip, motion);
+      bool through = false;
+      for (double u = 0.01; u < 1; u += 0.02) {
+        for (double v = 0.01; v < 1; v += 0.02) {
+          const Vec3 point = sheet.GetSurface().Position({u, v});
+          const SurfaceFoot foot = skin.GetSurface().Project(point);
+          through = through || (foot.distance < 0 && skin.Locate(foot.position));
+        }
+      }
+      EXPECT_EQ(through, dip > 3);
+      for (const TrimmedFace* face : {&skin, &sheet}) {
+        static_cast<void>(face->GetSurface().Project({}));
+      }
+      const std::uint64_t start = SplineSurfacePointsEvaluated();
+      EXPECT_EQ(FindClash(skin, sheet, ClashSearch::kSlow).has_value(), through);
+      EXPECT_LT(SplineSurfacePointsEvaluated() - start, kFewPoints);
+    }
+  }
+}
+
 // The quick part of the search finds edges through faces and analytic intersections, the slow part
 // free-form intersections that close up inside both faces; together they find what the whole does.
 TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {
