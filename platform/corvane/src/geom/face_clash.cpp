@@ -400,23 +400,41 @@ std::vector<UVBox> NearlySquareParts(const Surface& surface, const UVBox& box, c
   return {box};
 }
 
+// The part of a face's parameter box that holds every point of the face that could lie inside
+// another face, and the parts that a search for stationary points takes it in.
+struct PartNear {
+  UVBox box;
+  std::vector<UVBox> parts;
+};
+
+// None where no point of the face can lie inside the other: a loop inside the other face lies in
+// that face's box, and so do the parameters of the loop, and of what it encloses, in the part of
+// the parameter box whose pieces come into that box.
+std::optional<PartNear> PartNearTo(const TrimmedFace& face, const TrimmedFace& other) {
+  const std::optional<UVBox> box = ParametersWithin(face.GetSurface(), face.ParameterBox(),
+                                                    other.Bounds().Inflated(2 * kSharedReach));
+  if (!box) return std::nullopt;
+  return PartNear{*box, NearlySquareParts(face.GetSurface(), *box, face.ParameterBox())};
+}
+
+size_t SpansToSurvey(const Surface& surface, const PartNear& near) {
+  size_t spans = 0;
+  for (const UVBox& part : near.parts) spans += StationarySurveySpans(surface, part);
+  return spans;
+}
+
 // A loop that winds round the surface crosses its iso-curves. Any other encloses a stationary point
-// of the distance, and crosses the iso-curves through that. A loop inside the other face lies in
-// that face's box, and so do the parameters of the loop and of what it encloses in the part of the
-// face's parameter box that comes into the other's box: only that part is looked at.
-std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const TrimmedFace& otherFace) {
+// of the distance, and crosses the iso-curves through that. Only the part of the face near the
+// other is looked at.
+std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const PartNear& near,
+                                   const Surface& other) {
   constexpr double kLeastSine = 1e-4;
   const Surface& surface = face.GetSurface();
-  const Surface& other = otherFace.GetSurface();
   std::vector<Vec3> points;
-  const std::optional<UVBox> near =
-      ParametersWithin(surface, face.ParameterBox(), otherFace.Bounds().Inflated(2 * kSharedReach));
-  if (!near) return points;
-  const UVBox& box = *near;
-  std::vector<Arc> arcs = IsoGrid(surface, box, 1);
+  std::vector<Arc> arcs = IsoGrid(surface, near.box, 1);
   // The search from neighbouring parts may reach the same point.
   std::vector<Vec3> stationary;
-  for (const UVBox& part : NearlySquareParts(surface, box, face.ParameterBox())) {
+  for (const UVBox& part : near.parts) {
     for (const Vec3& point : StationaryPoints(surface, part, other)) {
       const auto same = [&](const Vec3& known) {
         return AreCoincident(point, known, kSameSolution);
@@ -427,7 +445,9 @@ std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const TrimmedFace& o
   for (const Vec3& point : stationary) {
     if (!IsWellInside(face, point)) continue;
     if (other.Contains(point)) points.push_back(point);
-    if (const auto arc = IsoArc(surface, 1, surface.Project(point).uv.v, box)) arcs.push_back(*arc);
+    if (const auto arc = IsoArc(surface, 1, surface.Project(point).uv.v, near.box)) {
+      arcs.push_back(*arc);
+    }
   }
   const Surface both[] = {surface, other};
   for (const Arc& arc : arcs) {
@@ -440,6 +460,22 @@ std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const TrimmedFace& o
     }
   }
   return points;
+}
+
+// The witnesses of a meeting inside both faces that have no intersection in closed form, sought
+// on the more intricate surface against the one that is cheaper to measure to, and of two of one
+// kind, on the one that has fewer spans to survey near the other.
+std::vector<Vec3> GeneralWitnesses(const TrimmedFace& a, const TrimmedFace& b) {
+  const std::optional<PartNear> nearA = PartNearTo(a, b);
+  if (!nearA) return {};
+  if (a.GetSurface().Kind() == b.GetSurface().Kind()) {
+    const std::optional<PartNear> nearB = PartNearTo(b, a);
+    if (!nearB) return {};
+    if (SpansToSurvey(b.GetSurface(), *nearB) < SpansToSurvey(a.GetSurface(), *nearA)) {
+      return GeneralWitnesses(b, *nearB, a.GetSurface());
+    }
+  }
+  return GeneralWitnesses(a, *nearA, b.GetSurface());
 }
 
 // ---- Coincidence ----

@@ -709,6 +709,11 @@ std::optional<UVBox> ParametersWithin(const Surface& surface, const UVBox& box,
   return within;
 }
 
+size_t StationarySurveySpans(const Surface& surface, const UVBox& box) {
+  const size_t spans = surface.Spans(0, box.u).size() + surface.Spans(1, box.v).size();
+  return static_cast<size_t>(SeedCurveCount(surface, box)) * spans;
+}
+
 std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other) {
   std::vector<Vec3> points;
   if (surface.As<Plane>() && other.As<Plane>()) return points;

@@ -72,6 +72,10 @@ class FaceNets {
 // surface.
 std::optional<UVBox> ParametersWithin(const Surface& surface, const UVBox& box, const Box3& region);
 
+// About how many spans of iso-curves `StationaryPoints` surveys over the box, each way as many
+// curves: a measure of its work.
+size_t StationarySurveySpans(const Surface& surface, const UVBox& box);
+
 // The points of `surface` at which its signed distance from `other` is stationary; `box` says where
 // to look, but does not limit the answer. Least distances are there, and there is one within every
 // small closed intersection. Where a whole curve of them has one distance, none need be given.
