@@ -229,8 +229,10 @@ bool MeetOnlyAlongTheirEdge(const TrimmedFace& a, const TrimmedFace& b, const Bo
 // its normal the smaller the part: where they are two sides of a thin wall, one a small gap over
 // the other, that takes far fewer parts than measuring points of one to the other does.
 bool KeepApart(const TrimmedFace& a, const TrimmedFace& b, const Box3& region) {
-  return StayApart(a, b, kSharedReach, region) ||
-         StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach, region);
+  if (StayApart(a, b, kSharedReach, region)) return true;
+  // Only the part of the face's parameters that may come into the region is measured.
+  const std::optional<UVBox> within = ParametersWithin(a.GetSurface(), a.ParameterBox(), region);
+  return !within || StaysClear(a.GetSurface(), *within, b.GetSurface(), kSharedReach, region);
 }
 
 // Empty where they do not overlap.
