@@ -570,21 +570,53 @@ BCurve IsoSpline(const BSurface& surface, int fixed, double value) {
 
 namespace {
 
-// The polar form of the piece of degree `degree` that `points` shape, whose knots start at
-// `knots`, taken at `lows` arguments `low` and the rest `high`: the control point of the piece's
-// part between the two that weighs most at `high` the fewer the lows. Both must lie within the
-// piece, so that every step is between two points and a positive weight stays positive.
-Weighted PolarPoint(Piece points, const double* knots, int degree, int lows, double low,
-                    double high) {
-  for (int round = 1; round <= degree; ++round) {
-    const double t = round <= lows ? low : high;
-    for (int j = degree; j >= round; --j) {
-      const double share = (t - knots[j]) / (knots[j + degree + 1 - round] - knots[j]);
-      points[j] = Combine(1 - share, points[j - 1], share, points[j]);
+// The polar form of one piece of degree `degree`, whose knots start at `knots`, between two
+// parameters `low` and `high` within it: the control points of the piece's part between them.
+// Point i is the polar form taken at degree - i arguments `low` and the rest `high`, so that it
+// weighs the most at `high` the higher i is. Every step is between two points, so that a positive
+// weight stays positive.
+// Each point is the same interpolation, to the bit, that the polar form at its own arguments would
+// make, round by round: the rounds at `low` come first, and the points that start with as many of
+// them share those rounds, as all points share each round's quotients.
+class PolarForm {
+ public:
+  PolarForm(const double* knots, int degree, double low, double high) : degree_(degree) {
+    for (int round = 1; round <= degree; ++round) {
+      for (int j = round; j <= degree; ++j) {
+        const double span = knots[j + degree + 1 - round] - knots[j];
+        atLow_[round][j] = (low - knots[j]) / span;
+        atHigh_[round][j] = (high - knots[j]) / span;
+      }
     }
   }
-  return points[degree];
-}
+
+  Piece PointsOf(Piece points) const {
+    Piece part;
+    // After `lows` rounds at `low`, the rounds left are taken at `high` on a copy: they touch only
+    // the points from `lows` on.
+    for (int lows = 0;; ++lows) {
+      Piece rest;
+      std::copy(points.begin() + lows, points.begin() + degree_ + 1, rest.begin() + lows);
+      for (int round = lows + 1; round <= degree_; ++round) Round(rest, round, atHigh_[round]);
+      part[degree_ - lows] = rest[degree_];
+      if (lows == degree_) return part;
+      Round(points, lows + 1, atLow_[lows + 1]);
+    }
+  }
+
+ private:
+  using Shares = std::array<double, kMaxSplineDegree + 1>;
+
+  void Round(Piece& points, int round, const Shares& shares) const {
+    for (int j = degree_; j >= round; --j) {
+      points[j] = Combine(1 - shares[j], points[j - 1], shares[j], points[j]);
+    }
+  }
+
+  int degree_;
+  std::array<Shares, kMaxSplineDegree + 1> atLow_;
+  std::array<Shares, kMaxSplineDegree + 1> atHigh_;
+};
 
 // The pieces of one direction that the interval touches, by the knots that start them, and the
 // interval taken into the range. None if it runs across the seam of a periodic direction.
@@ -624,26 +656,24 @@ HullNet PointsOf(const BSurface& surface, int firstRow, int lastRow, int firstCo
 // the piece's points, then along v for each row of those.
 HullNet NetWithinPieces(const BSurface& surface, const PieceReach& inU, const PieceReach& inV) {
   const int p = surface.u.degree, q = surface.v.degree, stride = surface.v.Count();
-  const double* uKnots = surface.u.knots.data() + inU.first - p;
-  const double* vKnots = surface.v.knots.data() + inV.first - q;
-  std::vector<Piece> alongU(p + 1);  // (i, j): point i of the part in u, of row j in v.
+  const PolarForm alongU(surface.u.knots.data() + inU.first - p, p, inU.within.low,
+                         inU.within.high);
+  const PolarForm alongV(surface.v.knots.data() + inV.first - q, q, inV.within.low,
+                         inV.within.high);
+  std::vector<Piece> rows(p + 1);  // (i, j): point i of the part in u, of row j in v.
   for (int j = 0; j <= q; ++j) {
     Piece column;
     for (int k = 0; k <= p; ++k) {
       column[k] = WeightedPoint(surface, (inU.first - p + k) * stride + inV.first - q + j);
     }
-    for (int i = 0; i <= p; ++i) {
-      alongU[i][j] = PolarPoint(column, uKnots, p, p - i, inU.within.low, inU.within.high);
-    }
+    const Piece part = alongU.PointsOf(column);
+    for (int i = 0; i <= p; ++i) rows[i][j] = part[i];
   }
   HullNet net{p + 1, q + 1, {}};
   net.points.reserve(net.rows * net.columns);
   for (int i = 0; i <= p; ++i) {
-    for (int j = 0; j <= q; ++j) {
-      const Weighted point =
-          PolarPoint(alongU[i], vKnots, q, q - j, inV.within.low, inV.within.high);
-      net.points.push_back(point.Numerator() / point.w);
-    }
+    const Piece part = alongV.PointsOf(rows[i]);
+    for (int j = 0; j <= q; ++j) net.points.push_back(part[j].Numerator() / part[j].w);
   }
   return net;
 }
@@ -682,12 +712,11 @@ std::vector<Vec3> HullPointsOver(const BCurve& curve, const Interval& range) {
   }
   Piece piece;
   for (int k = 0; k <= p; ++k) piece[k] = WeightedPoint(curve, reach->first - p + k);
-  const double* knots = curve.knots.data() + reach->first - p;
+  const PolarForm form(curve.knots.data() + reach->first - p, p, reach->within.low,
+                       reach->within.high);
+  const Piece part = form.PointsOf(piece);
   std::vector<Vec3> points;
-  for (int i = 0; i <= p; ++i) {
-    const Weighted point = PolarPoint(piece, knots, p, p - i, reach->within.low, reach->within.high);
-    points.push_back(point.Numerator() / point.w);
-  }
+  for (int i = 0; i <= p; ++i) points.push_back(part[i].Numerator() / part[i].w);
   return points;
 }
 

@@ -138,6 +138,58 @@ TEST(Splines, TheSharesAlongOneLineGiveAnotherLineItsOwnPoints) {
   }
 }
 
+// The net of a part of a surface within one piece each way is the part's own: its corners are the
+// surface's points at the part's corners, and its hull holds every point of the part. So are the
+// points of a part of a curve. A piece of high degree, as free-form faces of turned parts have,
+// and one of a rational cubic with inner knots.
+TEST(Splines, TheNetOfAPartWithinOnePieceIsThePartsOwn) {
+  BSurface tall = Ripple();
+  tall.v = {9, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+  tall.points.clear();
+  tall.weights.clear();
+  for (int i = 0; i < tall.u.Count(); ++i) {
+    for (int j = 0; j < tall.v.Count(); ++j) {
+      tall.points.push_back({2.0 * i + 0.3 * j * j, 3.0 * j, (i + j) % 3 ? 1.5 : -0.5});
+      tall.weights.push_back(1 + 0.2 * ((i + 2 * j) % 3));
+    }
+  }
+  const std::pair<BSurface, UVBox> parts[] = {{tall, {{0.35, 0.6}, {0.1, 0.45}}},
+                                              {tall, {{0.7, 0.95}, {0.6, 0.62}}},
+                                              {Ripple(), {{0.31, 0.69}, {0.55, 0.9}}}};
+  for (const auto& [surface, box] : parts) {
+    const HullNet net = HullNetOver(surface, box);
+    ASSERT_EQ(net.rows, surface.u.degree + 1);
+    ASSERT_EQ(net.columns, surface.v.degree + 1);
+    EXPECT_FALSE(net.acrossKnots[0] || net.acrossKnots[1]);
+    for (int i : {0, 1}) {
+      for (int j : {0, 1}) {
+        const Vec3 corner =
+            Surface(surface).Position({i ? box.u.high : box.u.low, j ? box.v.high : box.v.low});
+        EXPECT_LT(Distance(net.At(i * (net.rows - 1), j * (net.columns - 1)), corner), 1e-12);
+      }
+    }
+    Box3 hull;
+    for (const Vec3& point : net.points) hull.Add(point);
+    hull = hull.Inflated(1e-12);
+    for (double s = 0; s <= 1; s += 0.125) {
+      for (double t = 0; t <= 1; t += 0.125) {
+        EXPECT_TRUE(hull.Contains(Surface(surface).Position({box.u.At(s), box.v.At(t)})));
+      }
+    }
+  }
+  const Curve arc = RationalArc();
+  const Interval range{0.2, 0.7};
+  const std::vector<Vec3> points = HullPointsOver(*arc.As<BCurve>(), range);
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_LT(Distance(points.front(), arc.Position(range.low)), 1e-12);
+  EXPECT_LT(Distance(points.back(), arc.Position(range.high)), 1e-12);
+  Box3 hull;
+  for (const Vec3& point : points) hull.Add(point);
+  for (double s = 0; s <= 1; s += 0.0625) {
+    EXPECT_TRUE(hull.Inflated(1e-12).Contains(arc.Position(range.At(s))));
+  }
+}
+
 // A search that hands back the evaluation it ended with gives what projecting and evaluating afresh
 // gives, and counts as much work: the bounds of the toolkit's searches hang on that count.
 TEST(Surfaces, AProjectionThatHandsBackItsEvaluationIsThePlainOneAndCountsAsMuch) {
