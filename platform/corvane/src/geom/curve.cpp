@@ -103,9 +103,8 @@ auto GapTo(const Curve& curve, const Vec3& point) {
   };
 }
 
-// Bounds on the distance from a point to the spline between two parameters.
-LengthBounds ReachBetween(PieceBoxes& boxes, const Vec3& point, double low, double high) {
-  const std::optional<Box3> box = boxes.Between(low, high);
+// Bounds on the distance from a point to the spline within a box of its pieces.
+LengthBounds ReachWithin(const std::optional<Box3>& box, const Vec3& point) {
   if (!box) return {};
   Vec3 farthest;
   for (int i = 0; i < 3; ++i) {
@@ -272,6 +271,24 @@ CurvePoint CurveProjector::PointAt(double t) {
   return kept.point;
 }
 
+const std::optional<Box3>& CurveProjector::BoxBetween(double low, double high) {
+  // The search asks stretch after stretch, each from where the last ended.
+  size_t stretch = nextStretch_;
+  if (!(stretch < samples_.size() && samples_[stretch] == low)) {
+    stretch = std::ranges::lower_bound(samples_, low) - samples_.begin();
+  }
+  if (stretch + 1 >= samples_.size() || samples_[stretch] != low || samples_[stretch + 1] != high) {
+    // A stretch that the search cut from one near an end, to see how the curve leaves it.
+    oddStretch_ = boxes_->Between(low, high);
+    return oddStretch_;
+  }
+  nextStretch_ = stretch + 1;
+  if (stretchBoxes_.empty()) stretchBoxes_.resize(samples_.size() - 1);
+  std::optional<std::optional<Box3>>& box = stretchBoxes_[stretch];
+  if (!box) box = boxes_->Between(low, high);
+  return *box;
+}
+
 CurveFoot CurveProjector::Search(const Vec3& point) {
   if (const auto* line = curve_.As<Line>()) {
     return FootAt(curve_, range_.Clamp(Dot(point - line->origin, line->direction)), point);
@@ -286,7 +303,7 @@ CurveFoot CurveProjector::Search(const Vec3& point) {
   };
   if (boxes_) {
     const auto reach = [&](double low, double high) {
-      return ReachBetween(*boxes_, point, low, high);
+      return ReachWithin(BoxBetween(low, high), point);
     };
     return FootAt(curve_, MinimiseOver(gap, samples_, reach), point);
   }

@@ -31,6 +31,9 @@ class CurveProjector {
 
  private:
   CurveFoot Search(const Vec3& point);
+  // The box of the spline's pieces between two parameters, for a search of a long spline. Those
+  // of the stretches between samples are gathered once, for every point.
+  const std::optional<Box3>& BoxBetween(double low, double high);
   // The point and first derivative, kept once the projector serves more than one point.
   CurvePoint PointAt(double t);
 
@@ -48,7 +51,11 @@ class CurveProjector {
   bool isWhole_ = false;             // Then a foot on the seam is taken at the start of the period.
   std::vector<double> samples_;      // None for a line or a circle, whose feet are solved for.
   std::optional<PieceBoxes> boxes_;  // On a long spline only.
-  int points_ = 0;                   // Projected so far.
+  // By stretch, from the sample that starts it; each gathered when first asked for.
+  std::vector<std::optional<std::optional<Box3>>> stretchBoxes_;
+  size_t nextStretch_ = 0;          // The stretch after the one asked for last.
+  std::optional<Box3> oddStretch_;  // The box of a stretch between other parameters.
+  int points_ = 0;                  // Projected so far.
   std::vector<std::optional<KeptPoint>> atSamples_;
   std::vector<std::pair<double, KeptPoint>> nearEnds_;  // In the first and last stretches.
 };

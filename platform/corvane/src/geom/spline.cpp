@@ -230,6 +230,7 @@ class PieceEvaluator {
   bool bezier_;
 };
 
+thread_local std::uint64_t stretchBoxesGathered = 0;
 thread_local std::uint64_t surfacePoints = 0;
 constinit thread_local std::uint64_t surfacePointLimit = kNoWorkLimit;
 
@@ -248,6 +249,8 @@ void CountSplineSurfacePointsTakenAgain(std::uint64_t count) { CountSurfacePoint
 std::uint64_t LimitSplineSurfacePoints(std::uint64_t limit) {
   return std::exchange(surfacePointLimit, limit);
 }
+
+std::uint64_t PieceBoxes::StretchesGathered() { return stretchBoxesGathered; }
 
 double KnotVector::Reduce(double t, Side side) const {
   if (!periodic) return t;
@@ -312,6 +315,7 @@ int PieceBoxes::PieceAt(double t, Side side) {
 }
 
 std::optional<Box3> PieceBoxes::Between(double low, double high) {
+  ++stretchBoxesGathered;
   const Interval range = knots_.Range();
   if (!sound_ || (!knots_.periodic && (low < range.low || high > range.high))) return {};
   int first = PieceAt(knots_.Reduce(low, Side::kAbove), Side::kAbove);

@@ -68,6 +68,9 @@ class PieceBoxes {
   // A box for each piece across the range, from its lower end.
   std::optional<std::vector<Box3>> Along(const Interval& range);
 
+  // How many boxes `Between` has gathered on this thread: a count that changes no result.
+  static std::uint64_t StretchesGathered();
+
  private:
   // As `KnotVector::PieceAt`.
   int PieceAt(double t, Side side);

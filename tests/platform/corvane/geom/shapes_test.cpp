@@ -603,18 +603,28 @@ TEST(Curve, ABoundedFootSearchSamplesOnlyTheStretchesNearTheNearestSample) {
 
 // One projector serves a whole survey, its boxes finding each piece from the one asked for last:
 // points taken in any order must still have the very feet that a search made for each alone finds.
+// Each search of a long spline bounds the distance over every stretch between its samples by the
+// boxes of the pieces there. A projector kept for many points gathers each stretch's box once, and
+// only those of the few stretches that a search cuts near the ends anew for each point.
 TEST(Curve, AProjectorKeptForManyPointsFindsTheFeetOfASearchMadeForEach) {
+  constexpr int kPoints = 40;
   Dice dice(13);
   for (const auto& [name, curve] : LongSplines()) {
     SCOPED_TRACE(name);
     const Interval range = curve.Period() > 0 ? Interval{100, 300} : Interval{10, 200};
     CurveProjector projector(curve, range);
-    for (int i = 0; i < 40; ++i) {
+    std::uint64_t gathered = 0;
+    for (int i = 0; i < kPoints; ++i) {
       const Vec3 point = i % 2 ? dice.Point(3) : curve.Position(AnyParameter(curve, dice));
-      const CurveFoot alone = curve.Project(point, range), kept = projector.Project(point);
+      const CurveFoot alone = curve.Project(point, range);
+      const std::uint64_t before = PieceBoxes::StretchesGathered();
+      const CurveFoot kept = projector.Project(point);
+      gathered += PieceBoxes::StretchesGathered() - before;
       EXPECT_EQ(kept.parameter, alone.parameter) << i;
       EXPECT_EQ(kept.distance, alone.distance) << i;
     }
+    const std::uint64_t stretches = curve.Spans(range).size() - 1;
+    EXPECT_LE(gathered, stretches + 4 * kPoints) << stretches << " stretches";
   }
 }
 
