@@ -379,15 +379,23 @@ struct Rows {
   std::array<Piece, kMaxSplineDegree + 1> steps;
 };
 
-Rows RowsOf(const BSurface& surface, const PieceEvaluator& inU, const PieceEvaluator& inV) {
+thread_local std::uint64_t patchesGathered = 0;
+
+void FillRows(const BSurface& surface, const PieceEvaluator& inU, const PieceEvaluator& inV,
+              Rows& rows) {
+  ++patchesGathered;
   const int stride = surface.v.Count();
-  Rows rows;
   for (int i = 0; i <= surface.u.degree; ++i) {
     const int first = (inU.First() + i) * stride + inV.First();
     for (int j = 0; j <= surface.v.degree; ++j)
       rows.points[i][j] = WeightedPoint(surface, first + j);
     inV.TakeStepsFromFirst(rows.points[i], rows.steps[i]);
   }
+}
+
+Rows RowsOf(const BSurface& surface, const PieceEvaluator& inU, const PieceEvaluator& inV) {
+  Rows rows;
+  FillRows(surface, inU, inV, rows);
   return rows;
 }
 
@@ -445,6 +453,29 @@ SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, S
                             int order) {
   const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
   return BlendColumns(inU, ColumnsOf(surface, inU, inV, order), order);
+}
+
+struct SplineStepper::Patch {
+  Rows rows;
+};
+
+SplineStepper::SplineStepper(const BSurface& surface) : surface_(surface) {}
+
+SplineStepper::~SplineStepper() = default;
+
+std::uint64_t SplineStepper::PatchesGathered() { return patchesGathered; }
+
+SurfacePoint SplineStepper::Evaluate(const UV& uv) {
+  constexpr int kOrder = 2;
+  const PieceEvaluator inU(surface_.u, uv.u, Side::kAbove), inV(surface_.v, uv.v, Side::kAbove);
+  // Left unfilled: only the rows and points of the patch are written, and only they are read.
+  if (!patch_) patch_ = std::make_unique_for_overwrite<Patch>();
+  if (inU.First() != firstU_ || inV.First() != firstV_) {
+    FillRows(surface_, inU, inV, patch_->rows);
+    firstU_ = inU.First();
+    firstV_ = inV.First();
+  }
+  return BlendColumns(inU, ColumnsOf(patch_->rows, surface_.u.degree, inV, kOrder), kOrder);
 }
 
 std::array<SurfacePoint, 3> EvaluateSplineAndSteps(const BSurface& surface, const UV& uv,

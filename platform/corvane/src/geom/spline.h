@@ -88,6 +88,30 @@ void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> de
 SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
                             int order);
 
+// Points of one B-surface with their second derivatives, one after another, as `EvaluateSpline`
+// gives them to the bit. It keeps the weighted control points of the patch that it evaluated last,
+// so that a search that steps within one patch gathers them once. Holds the surface by reference:
+// it must outlive the stepper, unchanged.
+class SplineStepper {
+ public:
+  explicit SplineStepper(const BSurface& surface);
+  ~SplineStepper();
+
+  SurfacePoint Evaluate(const UV& uv);
+
+  // How many times the evaluations of B-surfaces on this thread, by a stepper or alone, have
+  // gathered the weighted control points of a patch: a count that changes no result.
+  static std::uint64_t PatchesGathered();
+
+ private:
+  struct Patch;
+
+  const BSurface& surface_;
+  std::unique_ptr<Patch> patch_;  // Made at the first point.
+  int firstU_ = -1;               // The first control points of the patch kept, each way.
+  int firstV_ = -1;
+};
+
 // The surface with its second derivatives at `uv`, at (u + steps.u, v) and at (u, v + steps.v),
 // each the same as `EvaluateSpline` gives, for less than the three cost apart.
 std::array<SurfacePoint, 3> EvaluateSplineAndSteps(const BSurface& surface, const UV& uv,

@@ -177,7 +177,13 @@ Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const 
   constexpr double kRoundingStep = 4;  // Times the rounding.
   constexpr int kMostRoundingSteps = 2;
   for (int i : {0, 1}) uv[i] = limits[i].Clamp(uv[i]);
-  SurfacePoint p = surface.Evaluate(uv);
+  // Most steps stay within one patch of a B-surface, whose control points are then kept.
+  std::optional<SplineStepper> stepper;
+  if (const BSurface* spline = surface.As<BSurface>()) stepper.emplace(*spline);
+  const auto evaluate = [&](const UV& at) {
+    return stepper ? stepper->Evaluate(at) : surface.Evaluate(at);
+  };
+  SurfacePoint p = evaluate(uv);
   const double noise = 16 * kEpsilon * (Length(point) + Length(p.position));
   int roundingSteps = 0;
   for (int step = 0; step < kMaxSteps; ++step) {
@@ -189,7 +195,7 @@ Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const 
     for (int halving = 0;; ++halving, change = {change.u / 2, change.v / 2}) {
       if (halving == kMaxHalvings) return {uv, p};
       const UV next{limits.u.Clamp(uv.u + change.u), limits.v.Clamp(uv.v + change.v)};
-      const SurfacePoint q = surface.Evaluate(next);
+      const SurfacePoint q = evaluate(next);
       if (Distance(q.position, point) > Distance(p.position, point) + noise) continue;
       uv = next;
       p = q;

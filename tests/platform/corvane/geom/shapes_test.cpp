@@ -190,6 +190,34 @@ TEST(Splines, TheNetOfAPartWithinOnePieceIsThePartsOwn) {
   }
 }
 
+// A descent on a B-surface evaluates a point at each step, and most steps stay within one patch. A
+// stepper gathers the patch's weighted control points only where a point leaves the patch of the
+// last, and gives each point as the plain evaluation does, to the bit.
+TEST(Splines, AStepperGathersAPatchOnlyWhereItsPointsLeaveIt) {
+  const BSurface ripple = Ripple();
+  // Across the knots at u = 0.3 and v = 0.5 and back: four patches in a row.
+  const UV places[] = {{0.1, 0.2},  {0.12, 0.25}, {0.29, 0.45}, {0.31, 0.45},
+                       {0.5, 0.55}, {0.31, 0.6},  {0.1, 0.2}};
+  SplineStepper stepper(ripple);
+  std::uint64_t gathered = 0;
+  for (const UV& uv : places) {
+    const std::uint64_t before = SplineStepper::PatchesGathered();
+    const SurfacePoint stepped = stepper.Evaluate(uv);
+    gathered += SplineStepper::PatchesGathered() - before;
+    EXPECT_TRUE(AreSame(stepped, EvaluateSpline(ripple, uv, Side::kAbove, Side::kAbove, 2)));
+  }
+  EXPECT_EQ(gathered, 4u);
+  const Surface surface(ripple);
+  const SurfacePoint at = surface.Evaluate({0.62, 0.93});
+  const Vec3 point = at.position + 0.4 * Unit(Cross(at.du, at.dv));
+  const std::uint64_t patches = SplineStepper::PatchesGathered();
+  const std::uint64_t points = SplineSurfacePointsEvaluated();
+  const SurfaceFoot foot = surface.ProjectFrom(point, {0.35, 0.55});
+  EXPECT_LT(Distance(foot.position, at.position), 1e-9);
+  EXPECT_EQ(SplineStepper::PatchesGathered() - patches, 1u)
+      << SplineSurfacePointsEvaluated() - points << " points";
+}
+
 // A search that hands back the evaluation it ended with gives what projecting and evaluating afresh
 // gives, and counts as much work: the bounds of the toolkit's searches hang on that count.
 TEST(Surfaces, AProjectionThatHandsBackItsEvaluationIsThePlainOneAndCountsAsMuch) {
