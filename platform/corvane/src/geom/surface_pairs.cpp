@@ -8,6 +8,7 @@
 #include "geom/shape_traits.h"
 #include "geom/spline.h"
 #include "geom/survey.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
@@ -210,6 +211,8 @@ struct NetCell {
   int firstChild = -1;  // Its parts, once it has been split: `childCount` of them in a row.
   int childCount = 0;
   FacePlace place = FacePlace::kUnknown;
+  // What telling its place inside or outside cost: the search of the part whose place it has.
+  CountedWork placeCost;
 };
 
 // Cells of one face's surface, each halved once and only when a pair first needs it.
@@ -230,6 +233,8 @@ class NetTree {
 
  private:
   void Add(const UVBox& box);
+  // Tells whether a part that no trim comes near lies inside or outside the face.
+  void PlaceClearOfTrims(int i);
   // Where to cut the cell across parameter `along`: at the knot or seam nearest its middle, so
   // that parts soon lie within one piece each way, else at the middle. None if it is too short.
   std::optional<double> CutOf(const Interval& interval, int along) const;
@@ -237,6 +242,7 @@ class NetTree {
   const BSurface& surface_;
   const TrimmedFace& face_;
   std::vector<NetCell> cells_;
+  std::vector<int> placed_;  // The parts known to lie wholly inside or outside, in that order.
 };
 
 void NetTree::Add(const UVBox& box) {
@@ -305,7 +311,11 @@ bool NetTree::Split(int i) {
   for (const Interval& u : us) {
     for (const Interval& v : vs) {
       Add({u, v});
-      if (place == FacePlace::kInside || place == FacePlace::kOutside) cells_.back().place = place;
+      if (place == FacePlace::kInside || place == FacePlace::kOutside) {
+        cells_.back().place = place;
+        cells_.back().placeCost = cells_[i].placeCost;
+        placed_.push_back(static_cast<int>(cells_.size()) - 1);
+      }
     }
   }
   cells_[i].firstChild = first;
@@ -314,13 +324,51 @@ bool NetTree::Split(int i) {
 }
 
 bool NetTree::IsOffFace(int i, double margin) {
-  NetCell& cell = cells_[i];
-  if (cell.place == FacePlace::kUnknown) {
-    cell.place = !face_.IsClearOfTrims(cell.bounds.Inflated(margin)) ? FacePlace::kAcross
-                 : face_.Covers(cell.box.Middle())                   ? FacePlace::kInside
-                                                                     : FacePlace::kOutside;
+  if (cells_[i].place == FacePlace::kUnknown) {
+    if (face_.IsClearOfTrims(cells_[i].bounds.Inflated(margin))) {
+      PlaceClearOfTrims(i);
+    } else {
+      cells_[i].place = FacePlace::kAcross;
+    }
   }
-  return cell.place == FacePlace::kOutside;
+  return cells_[i].place == FacePlace::kOutside;
+}
+
+namespace {
+
+// Whether the boxes have a stretch of a side in common. Parts cut from one box meet at the very
+// numbers of their cuts.
+bool ShareASide(const UVBox& a, const UVBox& b) {
+  const auto overlap = [](const Interval& x, const Interval& y) {
+    return std::min(x.high, y.high) > std::max(x.low, y.low);
+  };
+  const auto touch = [](const Interval& x, const Interval& y) {
+    return x.high == y.low || y.high == x.low;
+  };
+  return (touch(a.u, b.u) && overlap(a.v, b.v)) || (touch(a.v, b.v) && overlap(a.u, b.u));
+}
+
+}  // namespace
+
+// Each part lies within its net, so two parts clear of the trims with a side in common are one
+// piece of the surface that no trim crosses, wholly inside the face or wholly outside it: a part
+// takes its place from such a neighbour rather than from a search of its own. It counts again the
+// work of the neighbour's search, which is what its own would have cost near enough, so that a
+// bound on the work is reached where it would be without it.
+void NetTree::PlaceClearOfTrims(int i) {
+  NetCell& cell = cells_[i];
+  const auto neighbour = std::ranges::find_if(
+      placed_, [&](int other) { return ShareASide(cells_[other].box, cell.box); });
+  if (neighbour != placed_.end()) {
+    cell.place = cells_[*neighbour].place;
+    cell.placeCost = cells_[*neighbour].placeCost;
+    CountWorkTakenAgain(cell.placeCost);
+  } else {
+    const CountedWork before = CountedWorkSoFar();
+    cell.place = face_.Covers(cell.box.Middle()) ? FacePlace::kInside : FacePlace::kOutside;
+    cell.placeCost = CountedWorkSince(before);
+  }
+  placed_.push_back(i);
 }
 
 namespace {

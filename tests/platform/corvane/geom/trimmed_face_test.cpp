@@ -630,6 +630,44 @@ TEST(FaceClash, TwoFreeFormSkinsASmallGapApartAreShownApartWithLittleWork) {
   }
 }
 
+// A wavy skin with a square hole, and a small patch of the same skin raised a little, over the
+// hole and clear of its rim: the surfaces come within the margin of each other, the faces do not.
+// Where a part of the skin keeps clear of every trim, a search tells whether it lies in the hole or
+// on the face; a neighbour of it that keeps clear too, with a side in common, lies on the same
+// side, and takes its place without a search of its own. What is taken so counts again as the
+// work of the search that told it, so that a bound is reached after the same points. Nearer than
+// the patch is to the rim, the faces are found to come within the margin.
+TEST(FaceClash,
+     PartsOfAFreeFormFaceClearOfItsTrimsAreSetInsideOrOutsideOnceForEachPieceBetweenThem) {
+  constexpr double kGap = 0.3;
+  BSurface lower = WavySkin(), upper = lower;
+  for (Vec3& point : upper.points) point.z += kGap;
+  for (const Transform& motion : {Transform(), SkewMotion()}) {
+    const Surface below = Surface(lower).Transformed(motion);
+    const Surface above = Surface(upper).Transformed(motion);
+    TrimLoop hole = TrimmedFace::Patch(below, {{2, 7}, {2, 7}}).Loops()[0];
+    std::ranges::reverse(hole.trims);
+    for (Trim& trim : hole.trims) trim.forward = !trim.forward;
+    const TrimmedFace holed(below, true,
+                            {TrimmedFace::Patch(below, {{0, 9}, {0, 9}}).Loops()[0], hole});
+    const TrimmedFace patch = TrimmedFace::Patch(above, {{4.2, 4.8}, {4.2, 4.8}});
+    for (const TrimmedFace* face : {&holed, &patch}) {
+      static_cast<void>(face->GetSurface().Project({}));
+      static_cast<void>(face->Bounds());
+    }
+    const Box3 region = patch.Bounds().Inflated(10);
+    const std::uint64_t start = SplineSurfacePointsEvaluated();
+    const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
+    EXPECT_TRUE(StayApart(holed, patch, 1, region));
+    const std::uint64_t counted = SplineSurfacePointsEvaluated() - start;
+    const std::uint64_t evaluated = counted - (WorkTakenAgainSoFar().splinePoints - takenBefore);
+    EXPECT_LT(2 * evaluated, counted);
+    EXPECT_TRUE(StayApart(patch, holed, 1, region));
+    EXPECT_FALSE(StayApart(holed, patch, 10, region));
+    EXPECT_FALSE(FindClash(holed, patch));
+  }
+}
+
 // The height at which a line along x at y = 25, from x = 5 to 25, passes `gap` over the skin.
 double HeightOverSkin(const TrimmedFace& skin, double gap) {
   double height = 1.8;
