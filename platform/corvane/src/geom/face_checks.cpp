@@ -4,6 +4,7 @@
 
 #include "corvane/geom/intersect.h"
 #include "geom/numerics.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
@@ -69,17 +70,30 @@ bool IsJunction(const TrimmedFace& face, const TrimIndex& first, const TrimIndex
           AreCoincident(point, a.End(), reach));
 }
 
+// How dear a foot on the curve is to find: a closed form, the pieces of a spline, or a curve
+// known only point by point, each point of which is settled onto both its surfaces.
+int SearchCost(const Curve& curve) {
+  if (curve.IsAnalytic()) return 0;
+  return curve.As<BCurve>() ? 1 : 2;
+}
+
 std::optional<Vec3> FindCrossing(const TrimmedFace& face, const TrimIndex& first,
                                  const TrimIndex& second) {
   const Trim &a = face.TrimAt(first), &b = face.TrimAt(second);
   if (a.edge != 0 && a.edge == b.edge) return std::nullopt;
-  const CurveCurveIntersection meeting = Intersect(a.arc, b.arc);
+  // A survey seeks a foot on the other trim for each point of its own, so it runs along the trim
+  // on which feet are the dearer to find. Where a spline meets a marched curve at a vertex, the
+  // other way round costs some forty times the points. Under a bound it runs as the bound was set
+  // for, so that a bounded edit spends its work as it did.
+  const bool alongSecond = !IsWorkBounded() && SearchCost(b.arc.curve) > SearchCost(a.arc.curve);
+  const Arc& along = alongSecond ? b.arc : a.arc;
+  const CurveCurveIntersection meeting = Intersect(along, alongSecond ? a.arc : b.arc);
   // Trims that run on from one another at a shallow angle, or one that all but stands still at its
   // end, may touch along a stretch there; that is still their junction.
   for (const Interval& overlap : meeting.overlaps) {
-    const Vec3 from = a.arc.curve.Position(overlap.low), to = a.arc.curve.Position(overlap.high);
+    const Vec3 from = along.curve.Position(overlap.low), to = along.curve.Position(overlap.high);
     if (!IsJunction(face, first, second, from) || !IsJunction(face, first, second, to)) {
-      return a.arc.curve.Position(overlap.Middle());
+      return along.curve.Position(overlap.Middle());
     }
   }
   for (const CurveCurveHit& hit : meeting.hits) {

@@ -14,6 +14,7 @@ namespace {
 thread_local std::uint64_t facesCut = 0;
 constinit thread_local std::uint64_t facesCutLimit = kNoWorkLimit;
 thread_local CountedWork takenAgain;
+thread_local int limitsHeld = 0;
 
 // The count `more` points on from `now`, or no limit where that would pass the end of the count.
 std::uint64_t Beyond(std::uint64_t now, std::uint64_t more) {
@@ -50,9 +51,11 @@ WorkLimit::WorkLimit(std::uint64_t splinePoints, std::uint64_t intersectionPoint
   LimitSplineSurfacePoints(splineLimit_);
   LimitIntersectionCurvePoints(intersectionLimit_);
   LimitFacesCutIntoCells(cellLimit_);
+  ++limitsHeld;
 }
 
 WorkLimit::~WorkLimit() {
+  --limitsHeld;
   LimitSplineSurfacePoints(outerSplineLimit_);
   LimitIntersectionCurvePoints(outerIntersectionLimit_);
   LimitFacesCutIntoCells(outerCellLimit_);
@@ -77,6 +80,8 @@ void CountWorkTakenAgain(const CountedWork& work) {
 }
 
 CountedWork WorkTakenAgainSoFar() { return takenAgain; }
+
+bool IsWorkBounded() { return limitsHeld > 0; }
 
 bool WorkLimit::IsSpent() const {
   return SplineSurfacePointsEvaluated() > splineLimit_ ||

@@ -39,6 +39,12 @@ void CountWorkTakenAgain(const CountedWork& work);
 // results spared, for a test of what a keep saves.
 CountedWork WorkTakenAgainSoFar();
 
+// Whether a `WorkLimit` holds this thread's work. Bounds are set for the searches as they were
+// when the bounds were chosen: a search that has found a cheaper way to the same answer, one that
+// counts fewer points and no kept result stands for, takes it only where none holds, so that a
+// bounded edit gives up where it did and does not run on longer.
+bool IsWorkBounded();
+
 // Counts points of marched intersection curves taken again as evaluated anew.
 void CountIntersectionCurvePointsTakenAgain(std::uint64_t count);
 

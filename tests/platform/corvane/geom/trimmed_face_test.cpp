@@ -424,6 +424,57 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
   EXPECT_FALSE(CheckFace({tube.GetSurface(), false, tube.Loops()}).empty());
 }
 
+// A flat face bounded by a marched curve, where the plane cuts a wavy wall, and a bowed spline
+// back from its end to its start. The two trims meet at both their ends and nowhere else, which is
+// told by a survey along the marched curve: one along the spline would seek a foot on the marched
+// curve for each of its points, settling many points of it onto both surfaces. Pulled across the
+// marched curve, the spline is still found to cross it.
+TEST(FaceCheck, TellsASplineFromAMarchedTrimAtTheirVerticesForFewPointsOfTheMarchedOne) {
+  constexpr int kPieces = 6;
+  BSurface::Direction along{3, {0, 0, 0, 0}};
+  for (int i = 1; i < kPieces; ++i) along.knots.push_back(i);
+  for (int i = 0; i < 4; ++i) along.knots.push_back(kPieces);
+  BSurface wavy{along, {1, {0, 0, 1, 1}}};
+  for (int i = 0; i < kPieces + 3; ++i) {
+    for (const double z : {-1.0, 1.0}) wavy.points.push_back({1.0 * i, 0.3 * std::sin(i), z});
+  }
+  const Surface wall(wavy);
+  const Plane plane;
+  const Vec3 start = wall.Position({0, 0.5}), end = wall.Position({kPieces, 0.5});
+  const auto marched = [&] {
+    return Trim{IntersectBetween(plane, wall, start, kXAxis, end).value()};
+  };
+  ASSERT_EQ(marched().arc.curve.Kind(), CurveKind::kIntersection);
+  const auto bowed = [&](double dip) {
+    const Vec3 out{0, 2, 0}, in{0, dip, 0};
+    const BCurve back{.degree = 3,
+                      .points = {end, end + out, start + in, start},
+                      .knots = {0, 0, 0, 0, 1, 1, 1, 1}};
+    return Trim{{back, {0, 1}}};
+  };
+  const std::uint64_t before = IntersectionCurvePointsEvaluated();
+  static_cast<void>(Intersect(bowed(2).arc, marched().arc));
+  const std::uint64_t alongTheSpline = IntersectionCurvePointsEvaluated() - before;
+  // The spline bows out to the left of the marched curve, which runs along x.
+  const TrimmedFace face(plane, true, {{{bowed(2), marched()}}});
+  ASSERT_TRUE(face.IsBounded());
+  const std::uint64_t checking = IntersectionCurvePointsEvaluated();
+  EXPECT_TRUE(CheckFace(face).empty());
+  EXPECT_LT(2 * (IntersectionCurvePointsEvaluated() - checking), alongTheSpline);
+  const std::vector<FaceFault> crossed =
+      CheckFace(TrimmedFace(plane, true, {{{bowed(-2), marched()}}}));
+  ASSERT_EQ(crossed.size(), 1u);
+  EXPECT_EQ(crossed[0].kind, FaceFault::kLoopsCross);
+  // Under a bound the survey runs along the spline, as it did when the bounds were set, and a
+  // bounded search gives up after the same points.
+  const WorkLimit bound(1'000'000'000, 1'000'000'000);
+  const TrimmedFace again(plane, true, {{{bowed(2), marched()}}});
+  static_cast<void>(again.IsBounded());
+  const std::uint64_t bounded = IntersectionCurvePointsEvaluated();
+  EXPECT_TRUE(CheckFace(again).empty());
+  EXPECT_GE(IntersectionCurvePointsEvaluated() - bounded, alongTheSpline);
+}
+
 // A square whose corner at (10, 10) is cut by a trim a few tenths of a micron long, shorter than
 // the tolerances of the trims on either side, as a file may hold one between two vertices within
 // their tolerances of each other. The trim after it starts within its tolerance of that trim's end,
