@@ -2,7 +2,7 @@
 //
 //   drag_face
 //       builds a bracket with a slot, a blend and two holes, raises one top of the slot, and tells
-//       what was found, which faces followed and the volume before and after;
+//       what was found, which faces followed, and the faces and volume before and after;
 //   drag_face IN.step X Y Z DX DY DZ OUT.step [ALGORITHM]
 //       drags the face at (X, Y, Z) by (DX, DY, DZ), in millimetres, with configure algorithm 1
 //       (the default) or 2, and writes the result.
@@ -310,8 +310,10 @@ int Edit(SLB_tag body, const Drag& drag, ZELMO::ConfigureAlgorithm algorithm) {
     }
   }
   if (followed == 0) std::printf(" none");
-  std::printf("\nVolume: %.6g mm3 before, %.6g mm3 after\n",
-              volume / kCubicMetresPerCubicMillimetre,
+  // A drag that ends with more faces than it began with has split a face that nobody asked to
+  // split: the result is written all the same, and the count shows it.
+  std::printf("\nFaces: %zu before, %zu after\n", before.size(), FacesOf(body).size());
+  std::printf("Volume: %.6g mm3 before, %.6g mm3 after\n", volume / kCubicMetresPerCubicMillimetre,
               VolumeOf(body) / kCubicMetresPerCubicMillimetre);
   return kDone;
 }
