@@ -198,6 +198,11 @@ struct Surface::Chart {
       UVBox box;
       Box3 bounds;
       std::array<int, 2> first{}, last{};  // The rows and columns of pieces it holds, inclusive.
+      // The first row and column of its upper halves, and the boxes of the pieces of its quarters:
+      // (low, low), (low, high), (high, low) and (high, high) in (row, column). A quarter without
+      // pieces has an empty box.
+      std::array<int, 2> middle{};
+      std::array<Box3, 4> quarters;
     };
     std::vector<Block> blocks;
     std::array<int, 2> degrees{};  // Of the squared distance.

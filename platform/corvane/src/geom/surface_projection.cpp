@@ -410,19 +410,28 @@ const Surface::Chart::Part* ExpandedPart(const BSurface& spline, const Surface::
   return part.squares.empty() ? nullptr : &part;
 }
 
-// Blocks of up to so many pieces a side, by row along u, each with the box of its pieces' boxes.
+// The quarter of a block that holds a piece of it.
+int QuarterOf(const Surface::Chart::Parts::Block& block, int row, int column) {
+  return (row >= block.middle[0] ? 2 : 0) + (column >= block.middle[1] ? 1 : 0);
+}
+
+// Blocks of up to so many pieces a side, by row along u, each with the box of its pieces' boxes
+// and of those of each of its quarters.
 void MakeBlocks(Surface::Chart::Parts& parts, const std::array<int, 2>& pieces) {
   for (int row = 0; row < pieces[0]; row += kBlockSide) {
     for (int column = 0; column < pieces[1]; column += kBlockSide) {
       Surface::Chart::Parts::Block block{.first = {row, column},
                                          .last = {std::min(row + kBlockSide, pieces[0]) - 1,
                                                   std::min(column + kBlockSide, pieces[1]) - 1}};
+      block.middle = {row + kBlockSide / 2, column + kBlockSide / 2};
       const auto& low = parts.pieces[row * pieces[1] + column].box;
       const auto& high = parts.pieces[block.last[0] * pieces[1] + block.last[1]].box;
       block.box = {{low.u.low, high.u.high}, {low.v.low, high.v.high}};
       for (int i = block.first[0]; i <= block.last[0]; ++i) {
         for (int j = block.first[1]; j <= block.last[1]; ++j) {
-          block.bounds.Add(parts.pieces[i * pieces[1] + j].bounds);
+          const Box3& bounds = parts.pieces[i * pieces[1] + j].bounds;
+          block.bounds.Add(bounds);
+          block.quarters[QuarterOf(block, i, j)].Add(bounds);
         }
       }
       parts.blocks.push_back(block);
@@ -560,14 +569,21 @@ double SquaredDistanceTo(const Box3& box, const Vec3& point) {
 }
 
 // Calls `visit` with each piece of the blocks that are not `isFar`, by block and by row within it,
-// while it answers true. Whether it was answered true throughout.
+// while it answers true, passing over the pieces of the quarters of a block that are `isFar`.
+// Whether it was answered true throughout. A piece within a box that is far is far too, so `visit`
+// must answer true at once for a piece that is far and do nothing else.
 template <class IsFar, class Visit>
 bool VisitPiecesNear(const Surface::Chart::Parts& parts, const IsFar& isFar, const Visit& visit) {
   const int pieceColumns = static_cast<int>(parts.cuts[1].size() - 1) / parts.each[1];
   for (const Surface::Chart::Parts::Block& block : parts.blocks) {
     if (isFar(block.bounds)) continue;
+    std::array<bool, 4> farQuarters{};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      farQuarters[quarter] = isFar(block.quarters[quarter]);
+    }
     for (int row = block.first[0]; row <= block.last[0]; ++row) {
       for (int column = block.first[1]; column <= block.last[1]; ++column) {
+        if (farQuarters[QuarterOf(block, row, column)]) continue;
         if (!visit(row * pieceColumns + column)) return false;
       }
     }
