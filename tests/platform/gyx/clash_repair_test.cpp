@@ -1,6 +1,8 @@
 // Faces that run into each other in a change: who hears of it, and the solid that results.
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/face_checks.h"
@@ -10,6 +12,43 @@ namespace {
 
 using testing::Contains;
 using testing::IsEmpty;
+
+// A curved wall written as a strip of facets 0.06 to 0.46 wide whose corners stand off a smooth
+// curve by up to a micrometre, as tessellated walls do: the normals of neighbours differ by 0.1 to
+// 1 degree, not always in one sense, and some facets lie in one plane with the next but one. The
+// outline of a plate behind it, in metres: the wall from one end to the other, then two corners
+// that close the plate on the side of larger y.
+std::vector<corvane::Vec3> TessellatedWallOutline() {
+  constexpr double kMm = 1e-3;
+  // The wall's corners from one end to the other, with the material on the side of larger y.
+  const std::vector<std::array<double, 2>> wall{
+      {-13.5226129, -13.5475024}, {-13.3954259, -13.5321173}, {-13.2720276, -13.5180722},
+      {-13.1462310, -13.5027278}, {-13.0222425, -13.4877298}, {-12.7726817, -13.4572968},
+      {-12.6460943, -13.4408313}, {-12.5854792, -13.4328825}, {-12.5234773, -13.4248790},
+      {-12.3952278, -13.4080605}, {-12.3332259, -13.3990615}, {-12.2102781, -13.3829357},
+      {-12.1501263, -13.3740602}, {-12.0899374, -13.3662945}, {-11.9941601, -13.3526115},
+      {-11.8985497, -13.3391009}, {-11.8059490, -13.3250095}, {-11.7149475, -13.3120090},
+      {-11.5266979, -13.2833623}, {-11.3446987, -13.2553625}, {-11.2484620, -13.2407180},
+      {-10.7843620, -13.1642194}, {-10.4119692, -13.0987436}, {-10.3202395, -13.0816077},
+      {-10.2302219, -13.0656057}, {-10.1349979, -13.0478143}, {-10.0408348, -13.0300298},
+      {-9.9498352, -13.0120282},  {-9.8598351, -12.9950299},  {-9.7646207, -12.9761946},
+      {-9.5796286, -12.9391955},  {-9.4896282, -12.9201960},  {-9.3996280, -12.9021983},
+      {-9.3012906, -12.8814371},  {-9.2092164, -12.8609757},  {-8.9674924, -12.8086000},
+      {-8.8464260, -12.7811346},  {-8.7540261, -12.7606009},  {-8.6884543, -12.7453007},
+      {-8.6294543, -12.7313008},  {-8.5032096, -12.7018439},  {-8.4442068, -12.6868402},
+      {-8.3904540, -12.6742978},  {-8.3253287, -12.6588444},  {-8.2591301, -12.6422953},
+      {-8.1411329, -12.6122972},  {-8.0811316, -12.5972978},  {-7.8964434, -12.5503426},
+      {-7.7784438, -12.5183433},  {-7.7194204, -12.5033379},  {-7.5892379, -12.4680309},
+      {-7.5302375, -12.4510304},  {-7.4694931, -12.4345585},  {-7.4114694, -12.4175534},
+      {-7.3542368, -12.4020302},  {-7.2874382, -12.3827850},  {-7.1714607, -12.3487900},
+      {-7.1063627, -12.3300363},  {-7.0466150, -12.3114919},  {-6.9886180, -12.2944946},
+      {-6.7505807, -12.2206172},  {-6.6846281, -12.2001526},  {-6.6276077, -12.1811451}};
+  std::vector<corvane::Vec3> outline;
+  for (const auto& [x, y] : wall) outline.push_back(kMm * corvane::Vec3{x, y, 0});
+  outline.push_back(kMm * corvane::Vec3{wall.back()[0], -5, 0});
+  outline.push_back(kMm * corvane::Vec3{wall.front()[0], -5, 0});
+  return outline;
+}
 
 class ClashRepairTest : public EditTest {
  protected:
@@ -217,6 +256,50 @@ TEST_P(ClashRepairTest, AWallMovedExactlyOntoPartOfAnotherLeavesTheRestOfThatWal
   EXPECT_NE(Face({55, 50, 45}), moved);
   // The step's piece between the pads is gone with the gap.
   EXPECT_TRUE(Gives(error, 19, 225000 + 19500 + 14375 + 3250));
+}
+
+// A curved wall 0.125 high, written as a strip of facets 0.06 to 0.46 wide whose corners stand off
+// a smooth curve by up to a micrometre, as tessellated walls do: the normals of neighbours differ
+// by 0.1 to 1 degree, not always in one sense, and some facets lie in one plane with the next
+// but one. A facet moved in by 0.1 runs over some twenty facets on either side before it comes
+// out of the wall again; the follow leaves the crossing to the repair. Where the moved facet ran
+// over facets nearly level with it, the cells also kept a sliver of material between them, apart
+// from the case: a second lump half a micrometre thick that no user asked for or could see.
+TEST_P(ClashRepairTest, AFacetMovedIntoATessellatedWallCutsItFlatAndLeavesNoSliver) {
+  constexpr double mm = 1e-3, height = 0.125 * mm, depth = 0.1 * mm;
+  const std::vector<Vec3> outline = TessellatedWallOutline();
+  Corners corners;
+  for (const Vec3& corner : outline) corners.push_back({corner.x, corner.y, 0});
+  Use(MakePrism(corners, height));
+
+  // The facet from the 26th corner to the 27th, moved in along its normal.
+  const Vec3 start = outline[25], end = outline[26];
+  const Vec3 inwards = corvane::Unit(Vec3{start.y - end.y, end.x - start.x, 0});
+  const SLB_tag facet = Face(0.5 * (start + end) + Vec3{0, 0, height / 2});
+  const GYX_error error = Change({{facet, Move(depth * inwards)}});
+  ASSERT_EQ(error, GYX_ERROR_none_c);
+  EXPECT_EQ(corvane::ConnectedPieces(body).size(), 1u);
+
+  // What is left is the outline cut by the facet's line where it has come to: the cut runs clear
+  // of the closing corners, so that the wall is cut along one chord.
+  const auto isKept = [&](const Vec3& point) { return Dot(point - start, inwards) >= depth; };
+  std::vector<Vec3> kept;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const Vec3 &a = outline[i], &b = outline[(i + 1) % outline.size()];
+    if (isKept(a)) kept.push_back(a);
+    if (isKept(a) != isKept(b)) {
+      const double da = Dot(a - start, inwards) - depth, db = Dot(b - start, inwards) - depth;
+      kept.push_back(a + da / (da - db) * (b - a));
+    }
+  }
+  double area = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Vec3 &a = kept[i], &b = kept[(i + 1) % kept.size()];
+    area += (a.x * b.y - b.x * a.y) / 2;
+  }
+  EXPECT_TRUE(IsValidSolid(body, area * height));
+  EXPECT_EQ(Face(0.5 * (start + end) + depth * inwards + Vec3{0, 0, height / 2}), facet);
+  RollBack();
 }
 
 INSTANTIATE_STRAIGHT_AND_SKEW(ClashRepairTest);

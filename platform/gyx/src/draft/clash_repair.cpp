@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 #include "corvane/cells.h"
 #include "corvane/geom/body_shape.h"
+#include "corvane/geom/face_checks.h"
 #include "draft/bystanders.h"
 #include "draft/check.h"
 #include "graft/attempts.h"
@@ -16,6 +18,10 @@ namespace {
 // Where faces meet at a shallow angle, the cells may leave slivers of them that are turned: what is
 // no wider than this many linear tolerances is taken for that, and not for a turned piece.
 constexpr double kSliverWidth = 100;
+// A lump apart from the rest that is no thicker than this many linear tolerances is a sliver left
+// between facets nearly level with each other: the corners of a tessellated wall stand off its
+// curve by up to a few micrometres, and so do the slivers, while no part is made that thin.
+constexpr double kSliverLumpThickness = 1000;
 // The least cosine between the normals of a piece and of the removed face that it lies in, for the
 // piece to face as that face did. Both lie on one surface, so they agree or are opposed.
 constexpr double kSameFacing = 0.5;
@@ -89,11 +95,100 @@ bool TurnsAPlacedFace(const Brep& solid, std::span<const TrimmedFace> faces,
   return false;
 }
 
+// The faces of each lump of the solid: those that hang together by their edges.
+std::vector<std::vector<int>> LumpsOf(const Brep& solid) {
+  std::vector<int> parent(solid.faces.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  const auto root = [&](int face) {
+    while (parent[face] != face) face = parent[face] = parent[parent[face]];
+    return face;
+  };
+  std::vector<int> firstUser(solid.edges.size(), -1);
+  for (int i = 0; i < std::ssize(solid.faces); ++i) {
+    for (const Brep::Loop& loop : solid.faces[i].loops) {
+      for (const Brep::Use& use : loop.uses) {
+        int& first = firstUser[use.edge];
+        if (first < 0) {
+          first = i;
+        } else {
+          parent[root(i)] = root(first);
+        }
+      }
+    }
+  }
+  std::map<int, std::vector<int>> lumps;
+  for (int i = 0; i < std::ssize(solid.faces); ++i) lumps[root(i)].push_back(i);
+  std::vector<std::vector<int>> result;
+  for (auto& [first, faces] : lumps) result.push_back(std::move(faces));
+  return result;
+}
+
+// Twice its volume over its area: the thickness of a flat lump.
+double ThicknessOf(const Brep& solid, const std::vector<int>& lump) {
+  std::vector<TrimmedFace> shapes;
+  for (int face : lump) shapes.push_back(solid.Shape(face));
+  const auto [volume, area] = VolumeAndAreaOf(shapes);
+  return area.amount > 0 ? 2 * std::abs(volume.amount) / area.amount : 0;
+}
+
+// The solid with only the faces given, and the edges and vertices that they use.
+Brep WithFaces(const Brep& solid, const std::vector<int>& kept) {
+  Brep result;
+  std::map<int, int> edges, vertices;
+  const auto vertex = [&](int old) {
+    if (old == Brep::kNoVertex) return old;
+    const auto [found, isNew] = vertices.try_emplace(old, std::ssize(result.vertices));
+    if (isNew) result.vertices.push_back(solid.vertices[old]);
+    return found->second;
+  };
+  const auto edge = [&](int old) {
+    const auto [found, isNew] = edges.try_emplace(old, std::ssize(result.edges));
+    if (isNew) {
+      Brep::Edge copy = solid.edges[old];
+      copy.start = vertex(copy.start);
+      copy.end = vertex(copy.end);
+      result.edges.push_back(std::move(copy));
+    }
+    return found->second;
+  };
+  for (int face : kept) {
+    Brep::Face copy = solid.faces[face];
+    for (Brep::Loop& loop : copy.loops) {
+      loop.vertex = vertex(loop.vertex);
+      for (Brep::Use& use : loop.uses) use.edge = edge(use.edge);
+    }
+    result.faces.push_back(std::move(copy));
+  }
+  return result;
+}
+
+// Where facets nearly level with each other cross, as those of a tessellated wall do when a
+// move runs one of them over the next ones, the cells may keep a sliver of material between
+// them, apart from the rest: a lump that the change never asked for and that no user could see.
+// A lump no thicker than a sliver is left out, though never the one of most faces, which is not
+// measured: its free-form faces may cost more than the rest of the repair.
+void LeaveOutSlivers(Brep& solid) {
+  const std::vector<std::vector<int>> lumps = LumpsOf(solid);
+  if (lumps.size() < 2) return;
+  const auto largest = std::ranges::max_element(lumps, {}, &std::vector<int>::size);
+  std::vector<int> kept;
+  for (auto lump = lumps.begin(); lump != lumps.end(); ++lump) {
+    if (lump != largest && ThicknessOf(solid, *lump) <= kSliverLumpThickness * kLinearTolerance) {
+      continue;
+    }
+    kept.insert(kept.end(), lump->begin(), lump->end());
+  }
+  if (kept.size() == solid.faces.size()) return;
+  std::ranges::sort(kept);
+  solid = WithFaces(solid, kept);
+}
+
 void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOptions& options,
             const std::set<Tag>& placed, std::span<const TrimmedFace> removed,
             const PassedShapes& passed) {
   const std::vector<TrimmedFace> faces = bystanders.Rest(body);
   std::optional<Brep> solid = KeepPositiveCells(faces, options);
+  if (solid) LeaveOutSlivers(*solid);
   Require(solid && !TurnsAPlacedFace(*solid, faces, placed, removed) && bystanders.PutBack(*solid),
           GYX_ERROR_face_clash_c);
   Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);

@@ -26,6 +26,7 @@ namespace gyx {
 // placed face turned. `passed` are the shapes of the body's faces before the change, which is taken
 // to have been valid then: a face that still has its shape is not searched again, by the cells or
 // by the check of what they make, for faults of its own or for clashes with another such face.
+// A lump of the result that lies apart from the rest and is no thicker than a sliver is left out.
 void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed = {},
                    std::span<const TrimmedFace> removed = {}, const PassedShapes& passed = {});
 
