@@ -6,6 +6,7 @@
 
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/face_checks.h"
+#include "corvane/geom/work.h"
 #include "edit_fixture.h"
 
 namespace {
@@ -302,6 +303,44 @@ TEST_P(ClashRepairTest, AFacetMovedIntoATessellatedWallCutsItFlatAndLeavesNoSliv
   RollBack();
 }
 
+// The plate behind the tessellated wall, 2 thick, carries four round bosses whose tops are written
+// as free-form faces, and a facet is moved into the wall as above. The bosses take no part in the
+// repair, and the body was sound before: their faces, which keep their shapes, are neither checked
+// nor searched again, and no point of them is evaluated. Checking them cost as much as a check of
+// the whole body here, and on a case of sixty such features more than the repair's bound allows,
+// so that every such drag was refused. Only straight: turned askew, the bosses' boxes reach the
+// faces beside them, and the bosses go into the cells with the rest.
+class UntouchedFeatureTest : public ClashRepairTest {};
+
+TEST_P(UntouchedFeatureTest, ARepairEvaluatesNoPointOfAFreeFormFeatureThatTookNoPart) {
+  constexpr double mm = 1e-3, height = 2 * mm, depth = 0.1 * mm;
+  const std::vector<Vec3> outline = TessellatedWallOutline();
+  Corners corners;
+  for (const Vec3& corner : outline) corners.push_back({corner.x, corner.y, 0});
+  std::vector<Inset> bosses;
+  for (const double x : {-12.0, -11.0, -9.0, -8.0}) {
+    bosses.push_back(RoundInset(x * mm, -8 * mm, 0.4 * mm, height + 0.3 * mm));
+  }
+  SLB_tag plate = MakePrism(corners, height, bosses);
+  for (const double x : {-12.0, -11.0, -9.0, -8.0}) {
+    FitFace(FaceAt(plate, corvane::ToRecord(mm * Vec3{x, -8, 2.3})), 1e-9);
+  }
+  Use(plate);
+  const Vec3 start = outline[25], end = outline[26];
+  const Vec3 inwards = corvane::Unit(Vec3{start.y - end.y, end.x - start.x, 0});
+  const SLB_tag facet = Face(0.5 * (start + end) + Vec3{0, 0, height / 2});
+  const std::uint64_t before = corvane::SplineSurfacePointsEvaluated();
+  const GYX_error error = Change({{facet, Move(depth * inwards)}});
+  const std::uint64_t byTheChange = corvane::SplineSurfacePointsEvaluated() - before;
+  ASSERT_EQ(error, GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_EQ(corvane::ConnectedPieces(body).size(), 1u);
+  EXPECT_EQ(byTheChange, 0u);
+  RollBack();
+}
+
 INSTANTIATE_STRAIGHT_AND_SKEW(ClashRepairTest);
+INSTANTIATE_TEST_SUITE_P(, UntouchedFeatureTest, testing::Values(false),
+                         [](const auto&) { return "Straight"; });
 
 }  // namespace

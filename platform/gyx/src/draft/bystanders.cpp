@@ -56,14 +56,14 @@ bool HasNothingWithin(const Component& component) {
   });
 }
 
-bool IsUndisturbed(const Component& component) {
+bool IsUndisturbed(const Component& component, const PassedShapes& passed) {
   const auto isOwn = [&](Tag fin) {
     return std::ranges::count(component.faces, FaceOfFin(MateOf(fin))) > 0;
   };
   const auto isWhollyOwn = [&](Tag loop) { return std::ranges::all_of(FinsOf(loop), isOwn); };
   return !component.bearsOthers && !component.footings.empty() &&
          std::ranges::all_of(component.footings, isWhollyOwn) && HasNothingWithin(component) &&
-         CheckFaces(component.faces, {.max_faults = 1}).empty();
+         CheckFaces(component.faces, {.max_faults = 1}, {&passed, 1}).empty();
 }
 
 // Copies topology of the model into a boundary, each entity once.
@@ -113,13 +113,13 @@ class BrepWriter {
 
 }  // namespace
 
-Bystanders::Bystanders(Tag body) {
+Bystanders::Bystanders(Tag body, const PassedShapes& passed) {
   const std::set<Tag> innerLoops = InnerLoopsOf(body);
   std::set<Tag> seen;
   for (Tag face : FacesOf(body)) {
     if (!seen.insert(face).second) continue;
     const Component component = ComponentOf(face, innerLoops, seen);
-    if (!IsUndisturbed(component)) continue;
+    if (!IsUndisturbed(component, passed)) continue;
     faces_.insert(component.faces.begin(), component.faces.end());
     footings_.insert(component.footings.begin(), component.footings.end());
   }

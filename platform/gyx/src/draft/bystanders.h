@@ -9,13 +9,16 @@
 
 #include "call.h"
 #include "corvane/brep.h"
+#include "corvane/geom/body_shape.h"
 
 namespace gyx {
 
 class Bystanders {
  public:
   Bystanders() = default;  // None.
-  explicit Bystanders(Tag body);
+  // A feature is checked whole before it is left out, but for the faces that still have the shapes
+  // in `passed`, which passed the body check then.
+  explicit Bystanders(Tag body, const PassedShapes& passed = {});
 
   bool IsEmpty() const { return faces_.empty(); }
   bool Has(Tag face) const { return faces_.contains(face); }

@@ -201,10 +201,9 @@ void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag
                    std::span<const TrimmedFace> removed, const PassedShapes& passed) {
   Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, GYX_ERROR_face_clash_c);
   const CellOptions options{.mergeFaces = mergeFaces, .passed = &passed};
-  // The search for features that take no part checks each of them whole, counted against the
-  // bound: on a case of some sixty features, a repair that could not end within it is thereby
-  // refused before a cut that would take seconds.
-  const Bystanders bystanders(body);
+  // A feature that takes no part is checked whole, but for the faces that kept the shapes which
+  // passed before.
+  const Bystanders bystanders(body, passed);
   std::vector<Attempt> attempts{
       [&](Editor& nested) { Repair(nested, body, bystanders, options, placed, removed, passed); }};
   if (!bystanders.IsEmpty()) {

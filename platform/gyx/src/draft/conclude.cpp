@@ -56,16 +56,15 @@ std::vector<TrimmedFace> RemovedFaces(const Draft& draft) {
   return removed;
 }
 
-// The shapes of the body's faces before the change, when it is taken to have been valid: of those
-// on analytic surfaces alone. The search of a free-form face counts its points towards the bound,
-// and on a free-form body that count is what refuses a hopeless repair before the cut, which the
-// bound counts only by its faces and which costs seconds there. A search between faces on
-// analytic surfaces counts hardly a point, so sparing it spares time and not the bound.
+// The shapes of the body's faces before the change, when it is taken to have been valid. A face
+// that keeps its shape is then sound, and meets no other such face but where they share trims, so
+// the repair need not search it again: on a keyboard case of a thousand faces, most of them
+// free-form and untouched, that search alone spent the repair's bound, and a run of facets that a
+// drag of 0.1 mm had run over was refused though the cut that settles it takes well under a second.
+// A hopeless repair is still refused at its bound, which counts the faces cut into cells.
 PassedShapes ShapesBefore(Tag body) {
   PassedShapes shapes;
-  for (Tag face : FacesOf(body)) {
-    if (SurfaceOf(face).IsAnalytic()) shapes.emplace(face, ShapeOfFace(face));
-  }
+  for (Tag face : FacesOf(body)) shapes.emplace(face, ShapeOfFace(face));
   return shapes;
 }
 
