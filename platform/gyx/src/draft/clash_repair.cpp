@@ -22,6 +22,9 @@ constexpr double kSliverWidth = 100;
 // between facets nearly level with each other: the corners of a tessellated wall stand off its
 // curve by up to a few micrometres, and so do the slivers, while no part is made that thin.
 constexpr double kSliverLumpThickness = 1000;
+// How far beyond the body's box before the change the faces to be cut may reach, in diagonals of
+// that box: see ReachesFarOut.
+constexpr double kFarthestReach = 1;
 // The least cosine between the normals of a piece and of the removed face that it lies in, for the
 // piece to face as that face did. Both lie on one surface, so they agree or are opposed.
 constexpr double kSameFacing = 0.5;
@@ -183,10 +186,27 @@ void LeaveOutSlivers(Brep& solid) {
   solid = WithFaces(solid, kept);
 }
 
+// Whether a face to be cut reaches far out of the body as it stood before the change. Where a
+// facet is moved between neighbours nearly level with it, their edges run off by the move over
+// the sine of their angle, metres for a drag of 0.1 mm, and the cells then cut such a spike with
+// every face that it passes: seconds on a large body, for a result that the cut takes back. Such a
+// repair is given up at its bound, as one that its work does not fit.
+bool ReachesFarOut(std::span<const TrimmedFace> faces, const PassedShapes& passed) {
+  if (passed.empty()) return false;
+  Box3 before;
+  for (const auto& [face, shape] : passed) before.Add(shape.Bounds());
+  const Box3 within = before.Inflated(kFarthestReach * before.Diagonal());
+  return std::ranges::any_of(faces, [&](const TrimmedFace& face) {
+    const Box3 box = face.Bounds();
+    return !within.Contains(box.low) || !within.Contains(box.high);
+  });
+}
+
 void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOptions& options,
             const std::set<Tag>& placed, std::span<const TrimmedFace> removed,
             const PassedShapes& passed) {
   const std::vector<TrimmedFace> faces = bystanders.Rest(body);
+  Require(!ReachesFarOut(faces, passed), GYX_ERROR_search_bound_c);
   std::optional<Brep> solid = KeepPositiveCells(faces, options);
   if (solid) LeaveOutSlivers(*solid);
   Require(solid && !TurnsAPlacedFace(*solid, faces, placed, removed) && bystanders.PutBack(*solid),
