@@ -276,13 +276,12 @@ class EdgeFitter {
       std::optional<UV> last;
       for (double t : EvenSteps(arc.range, kGapSteps)) {
         const Vec3 point = arc.curve.Position(t);
-        // A point of the surface sought from the last foot is no nearer than the nearest: where it
-        // lies within the gap, the sample cannot widen it, and the whole surface need not be
-        // searched.
+        // A point of the surface sought from the last one is no nearer than the nearest: where it
+        // lies within the gap, the sample cannot widen it, and neither the foot nor the whole
+        // surface need be sought.
         if (last && !surface.IsAnalytic()) {
-          const SurfaceFoot near = ProjectNear(surface, point, gap, *last);
-          if (AreCoincident(near.position, point, gap)) {
-            last = near.uv;
+          if (const std::optional<UV> near = PointWithinReach(surface, point, gap, *last)) {
+            last = near;
             continue;
           }
         }

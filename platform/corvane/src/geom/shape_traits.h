@@ -100,6 +100,14 @@ std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surfa
 SurfaceFoot ProjectNear(const Surface& surface, const Vec3& point, double reach,
                         const std::optional<UV>& start = std::nullopt);
 
+// Where, sought from `start`, the surface comes within `reach` of the point: on a B-surface the
+// parameters of the first point of the descent that does, which need not be the foot; elsewhere
+// those of the foot. None where the search from `start` ends farther off, though another stretch of
+// the surface may come nearer. Cheaper than `ProjectNear` for a caller that asks only whether the
+// point is within reach, and from there seeks the next point along.
+std::optional<UV> PointWithinReach(const Surface& surface, const Vec3& point, double reach,
+                                   const UV& start);
+
 // The parameters of the surface that lie in `box`, in each direction without a period; in one
 // with a period, all of them.
 UVBox LimitsWithin(const Surface& surface, const UVBox& box);

@@ -168,7 +168,10 @@ UVBox SearchLimits(const Surface& surface) {
   return limits;
 }
 
-Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const UVBox& limits) {
+// With a `reach`, the descent ends at the first point within it of `point`: a caller that asks only
+// whether the surface comes that near has its answer there, and the nearest point is no farther.
+Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const UVBox& limits,
+                        std::optional<double> reach = std::nullopt) {
   constexpr int kMaxSteps = 40;
   constexpr int kMaxHalvings = 12;
   // Steps of a few times the rounding of a distance only follow the rounding of the evaluations,
@@ -187,6 +190,7 @@ Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const 
   const double noise = 16 * kEpsilon * (Length(point) + Length(p.position));
   int roundingSteps = 0;
   for (int step = 0; step < kMaxSteps; ++step) {
+    if (reach && AreCoincident(p.position, point, *reach)) break;
     UV change = StepTowardsFoot(p, point, uv, limits);
     const double length = Length(change.u * p.du + change.v * p.dv);
     if (length <= noise) break;
@@ -882,6 +886,20 @@ SurfaceFoot ProjectNear(const Surface& surface, const Vec3& point, double reach,
     return InPeriod(surface, carried.foot, start);
   }
   return InPeriod(surface, SearchOffset(surface, carried.foot, point, start), start);
+}
+
+std::optional<UV> PointWithinReach(const Surface& surface, const Vec3& point, double reach,
+                                   const UV& start) {
+  if (!surface.As<BSurface>()) {
+    const SurfaceFoot foot = ProjectNear(surface, point, reach, start);
+    return AreCoincident(foot.position, point, reach) ? std::optional(foot.uv) : std::nullopt;
+  }
+  const Descent descent = DescendOnSpline(surface, point, start, SearchLimits(surface), reach);
+  if (!AreCoincident(descent.point->position, point, reach)) return std::nullopt;
+  UV uv = descent.uv;
+  const UV periods = surface.Periods();
+  for (int i : {0, 1}) uv[i] = WrapNear(uv[i], start[i], periods[i]);
+  return uv;
 }
 
 std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surface,

@@ -345,5 +345,50 @@ TEST(SplineSearch, ASurveyOfACurveThatHugsAValleyOfManyPiecesFollowsItsFeetWhere
   }
 }
 
+// A point followed along a path a little above the valley of many pieces, each from where the last
+// was reached, is within reach exactly where its foot sought from there is; within it, the search
+// ends at the first point of its descent that comes so near, for fewer points than the foot costs.
+TEST(SplineSearch, APointWithinReachIsToldForFewerPointsThanItsFoot) {
+  const Surface valley = CubicValley();
+  constexpr double kHeight = 1e-6;
+  constexpr int kSteps = 200;
+  std::vector<Vec3> path;
+  for (int i = 0; i <= kSteps; ++i) {
+    path.push_back(valley.Position({0.5 + 3.0 * i / kSteps, 0.4}) + Vec3{0, 0, kHeight});
+  }
+  struct Case {
+    const char* name;
+    double reach;
+    bool within;
+  };
+  for (const Case& c :
+       {Case{"within reach", 2 * kHeight, true}, Case{"out of reach", kHeight / 4, false}}) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t reachWork = 0, footWork = 0;
+    UV reachedFrom = valley.Project(path[0]).uv, footFrom = reachedFrom;
+    for (size_t i = 1; i < path.size(); ++i) {
+      const std::uint64_t before = SplineSurfacePointsEvaluated();
+      const std::optional<UV> reached = PointWithinReach(valley, path[i], c.reach, reachedFrom);
+      const std::uint64_t between = SplineSurfacePointsEvaluated();
+      const SurfaceFoot foot = ProjectNear(valley, path[i], c.reach, footFrom);
+      reachWork += between - before;
+      footWork += SplineSurfacePointsEvaluated() - between;
+      const bool footWithin = AreCoincident(foot.position, path[i], c.reach);
+      ASSERT_EQ(reached.has_value(), c.within) << i;
+      ASSERT_EQ(footWithin, c.within) << i;
+      if (reached) {
+        EXPECT_LE(Distance(valley.Position(*reached), path[i]), c.reach);
+      }
+      reachedFrom = reached.value_or(foot.uv);
+      footFrom = foot.uv;
+    }
+    if (c.within) {
+      EXPECT_LT(reachWork, footWork * 3 / 4);
+    } else {
+      EXPECT_LE(reachWork, footWork);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane
