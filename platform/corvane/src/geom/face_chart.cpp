@@ -3,7 +3,10 @@
 
 #include "geom/face_chart.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <span>
 #include <type_traits>
 
 #include "corvane/geom/face_checks.h"
@@ -863,22 +866,72 @@ Moments SweptFrom(const Vec3& hub, const Arc& arc, const Vec3& normal) {
       [](const Moments& m) { return m.amount; }, kMaxHalvings);
 }
 
-// As `SweptFrom`, but each span is measured by the rule over its two halves only, as the first
-// refinement of `SweptFrom` measures it; how far that is from the rule over the whole span is
-// added to `error`, which bounds what the halves still lack many times over.
-double RoughlySweptFrom(const Vec3& hub, const Arc& arc, const Vec3& normal, double& error) {
-  if (const std::optional<Moments> exact = SweptInClosedForm(hub, arc, normal)) {
-    return exact->amount;
+// The rule of degree 5 on six of the eight points of the rule over a span, all but the two
+// nearest its middle, as weights to take from that rule's: applied to the same eight values, it
+// gives how far the two rules stand apart. The weights are the integrals of the Lagrange
+// polynomials on the six points, of degree 5, which the rule of eight integrates exactly.
+const std::array<double, std::size(kGauss8)>& FromTheRuleOfSix() {
+  static const std::array<double, std::size(kGauss8)> weights = [] {
+    constexpr size_t kSkipped[] = {3, 4};
+    std::array<double, std::size(kGauss8)> difference{};
+    for (size_t i = 0; i < std::size(kGauss8); ++i) difference[i] = kGauss8[i].weight;
+    for (size_t i = 0; i < std::size(kGauss8); ++i) {
+      if (std::ranges::find(kSkipped, i) != std::end(kSkipped)) continue;
+      double weight = 0;
+      for (const GaussNode& node : kGauss8) {
+        double lagrange = 1;
+        for (size_t j = 0; j < std::size(kGauss8); ++j) {
+          if (j == i || std::ranges::find(kSkipped, j) != std::end(kSkipped)) continue;
+          lagrange *= (node.place - kGauss8[j].place) / (kGauss8[i].place - kGauss8[j].place);
+        }
+        weight += node.weight * lagrange;
+      }
+      difference[i] -= weight;
+    }
+    return difference;
+  }();
+  return weights;
+}
+
+// What the line from `hub` sweeps along each span of the arc, by the rule over the whole span, as
+// the first pass of `SweptFrom` measures it, and their sum. How far the rule of six points on
+// the same values is from each is added to `error`: it bounds what the rule of eight lacks many
+// times over, and costs no point more.
+double SweptOverWholeSpans(const Vec3& hub, const Arc& arc, const Vec3& normal,
+                           std::vector<double>& wholes, double& error) {
+  const auto sliver = SliverFrom(hub, arc.curve, normal);
+  const std::vector<double> spans = arc.curve.Spans(arc.range);
+  const std::array<double, std::size(kGauss8)>& fromSix = FromTheRuleOfSix();
+  double swept = 0;
+  for (size_t i = 1; i < spans.size(); ++i) {
+    const double from = spans[i - 1], to = spans[i];
+    double whole = 0, apart = 0;
+    for (size_t k = 0; k < std::size(kGauss8); ++k) {
+      // Summed as `Integrate` sums it, to the last bit.
+      const double value = sliver(from + kGauss8[k].place * (to - from)).amount;
+      whole += (kGauss8[k].weight * (to - from)) * value;
+      apart += (fromSix[k] * (to - from)) * value;
+    }
+    wholes.push_back(whole);
+    error += std::abs(apart);
+    swept += whole;
   }
+  return swept;
+}
+
+// As `SweptFrom`, but each span is measured by the rule over its two halves only, as the first
+// refinement of `SweptFrom` measures it; how far that is from `wholes`, the rule over each whole
+// span, is added to `error`, which bounds what the halves still lack many times over.
+double RoughlySweptFrom(const Vec3& hub, const Arc& arc, const Vec3& normal,
+                        std::span<const double> wholes, double& error) {
   const auto sliver = SliverFrom(hub, arc.curve, normal);
   const std::vector<double> spans = arc.curve.Spans(arc.range);
   double swept = 0;
   for (size_t i = 1; i < spans.size(); ++i) {
     const double from = spans[i - 1], to = spans[i], middle = (from + to) / 2;
-    const double whole = Integrate(sliver, from, to).amount;
     const double halves =
         Integrate(sliver, from, middle).amount + Integrate(sliver, middle, to).amount;
-    error += std::abs(halves - whole);
+    error += std::abs(halves - wholes[i - 1]);
     swept += halves;
   }
   return swept;
@@ -919,14 +972,37 @@ struct SignedArea {
 };
 
 // A plane's loop runs anticlockwise about the normal where it bounds the face from outside. Only
-// the sign of what it encloses is asked for that, and the rough measure tells it wherever it
-// stands far clear of its error: the accurate one is taken only for a loop that encloses all but
+// the sign of what it encloses is asked for that, and a rough measure tells it wherever it stands
+// far clear of its error: the accurate one is taken only for a loop that encloses all but
 // nothing. On a plane bounded by marched curves, that accuracy was most of the work of telling
-// its loops apart.
+// its loops apart. The rule over each whole span tells most loops for a third of the points of
+// the rule over its halves; where no work limit holds, it is tried first, and the halves are
+// measured only where it leaves the sign in doubt. Under a limit the halves are measured as when
+// the limits were set, so that a bounded edit gives up after the same points.
 SignedArea SignedAreaOfPlanarLoop(const TrimLoop& loop, const Vec3& normal) {
+  std::vector<std::vector<double>> wholes(loop.trims.size());
+  const auto byWholeSpans = [&](const Vec3& hub, const Trim& trim, double& error) {
+    if (const std::optional<Moments> exact = SweptInClosedForm(hub, trim.arc, normal)) {
+      return exact->amount;
+    }
+    return SweptOverWholeSpans(hub, trim.arc, normal, wholes[&trim - loop.trims.data()], error);
+  };
+  if (!IsWorkBounded()) {
+    SignedArea whole;
+    whole.amount = SumOverLoop(loop, normal, [&](const Vec3& hub, const Trim& trim) {
+      return byWholeSpans(hub, trim, whole.error);
+    });
+    if (std::abs(whole.amount) > kClearOfError * whole.error) return whole;
+  }
   SignedArea area;
   area.amount = SumOverLoop(loop, normal, [&](const Vec3& hub, const Trim& trim) {
-    return RoughlySweptFrom(hub, trim.arc, normal, area.error);
+    std::vector<double>& spans = wholes[&trim - loop.trims.data()];
+    if (spans.empty()) {
+      double unused = 0;
+      const double exact = byWholeSpans(hub, trim, unused);
+      if (spans.empty()) return exact;
+    }
+    return RoughlySweptFrom(hub, trim.arc, normal, spans, area.error);
   });
   if (std::abs(area.amount) > kClearOfError * area.error) return area;
   return {AreaOfPlanarLoop(loop, normal).amount, 0};

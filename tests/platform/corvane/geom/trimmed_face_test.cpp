@@ -424,6 +424,19 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
   EXPECT_FALSE(CheckFace({tube.GetSurface(), false, tube.Loops()}).empty());
 }
 
+// A wall standing across the plane z = 0, waving about y = 0 as it runs along x over `pieces`
+// cubic pieces.
+Surface WavyWall(int pieces) {
+  BSurface::Direction along{3, {0, 0, 0, 0}};
+  for (int i = 1; i < pieces; ++i) along.knots.push_back(i);
+  for (int i = 0; i < 4; ++i) along.knots.push_back(pieces);
+  BSurface wavy{along, {1, {0, 0, 1, 1}}};
+  for (int i = 0; i < pieces + 3; ++i) {
+    for (const double z : {-1.0, 1.0}) wavy.points.push_back({1.0 * i, 0.3 * std::sin(i), z});
+  }
+  return Surface(wavy);
+}
+
 // A flat face bounded by a marched curve, where the plane cuts a wavy wall, and a bowed spline
 // back from its end to its start. The two trims meet at both their ends and nowhere else, which is
 // told by a survey along the marched curve: one along the spline would seek a foot on the marched
@@ -431,14 +444,7 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
 // marched curve, the spline is still found to cross it.
 TEST(FaceCheck, TellsASplineFromAMarchedTrimAtTheirVerticesForFewPointsOfTheMarchedOne) {
   constexpr int kPieces = 6;
-  BSurface::Direction along{3, {0, 0, 0, 0}};
-  for (int i = 1; i < kPieces; ++i) along.knots.push_back(i);
-  for (int i = 0; i < 4; ++i) along.knots.push_back(kPieces);
-  BSurface wavy{along, {1, {0, 0, 1, 1}}};
-  for (int i = 0; i < kPieces + 3; ++i) {
-    for (const double z : {-1.0, 1.0}) wavy.points.push_back({1.0 * i, 0.3 * std::sin(i), z});
-  }
-  const Surface wall(wavy);
+  const Surface wall = WavyWall(kPieces);
   const Plane plane;
   const Vec3 start = wall.Position({0, 0.5}), end = wall.Position({kPieces, 0.5});
   const auto marched = [&] {
@@ -473,6 +479,51 @@ TEST(FaceCheck, TellsASplineFromAMarchedTrimAtTheirVerticesForFewPointsOfTheMarc
   const std::uint64_t bounded = IntersectionCurvePointsEvaluated();
   EXPECT_TRUE(CheckFace(again).empty());
   EXPECT_GE(IntersectionCurvePointsEvaluated() - bounded, alongTheSpline);
+}
+
+// A flat face bounded by a marched curve along a wavy wall and a bowed spline back, and the same
+// face with its loop reversed, as a hole. Which way each loop runs is told by a rough area, and
+// the rule over each whole span tells it without the points of the rule over its halves. Under a
+// bound it is told as before, after the same points, and the same way.
+TEST(FaceOutline, TellsWhichWayAMarchedLoopRunsFromWholeSpans) {
+  constexpr int kPieces = 6;
+  const Surface wall = WavyWall(kPieces);
+  const Plane plane;
+  const Vec3 start = wall.Position({0, 0.5}), end = wall.Position({kPieces, 0.5});
+  const BCurve back{.degree = 3,
+                    .points = {end, end + Vec3{0, 2, 0}, start + Vec3{0, 2, 0}, start},
+                    .knots = {0, 0, 0, 0, 1, 1, 1, 1}};
+  // Each face has a marched curve of its own, so that none takes points kept by another.
+  const auto face = [&](bool outward) {
+    Trim marched{IntersectBetween(plane, wall, start, kXAxis, end).value()};
+    Trim spline{{back, {0, 1}}};
+    if (!outward) {
+      marched.forward = !marched.forward;
+      spline.forward = !spline.forward;
+      return TrimmedFace(plane, true, {{{marched, spline}}});
+    }
+    return TrimmedFace(plane, true, {{{spline, marched}}});
+  };
+  const auto pointsToTell = [&](bool outward, LoopKind& kind) {
+    const TrimmedFace told = face(outward);
+    const std::uint64_t before = IntersectionCurvePointsEvaluated();
+    kind = told.KindOfLoop(0);
+    return IntersectionCurvePointsEvaluated() - before;
+  };
+  for (const bool outward : {true, false}) {
+    SCOPED_TRACE(outward ? "outer" : "hole");
+    const LoopKind expected = outward ? LoopKind::kOuter : LoopKind::kInner;
+    LoopKind unbounded{}, bounded{};
+    const std::uint64_t free = pointsToTell(outward, unbounded);
+    std::uint64_t underBound = 0;
+    {
+      const WorkLimit bound(1'000'000'000, 1'000'000'000);
+      underBound = pointsToTell(outward, bounded);
+    }
+    EXPECT_EQ(unbounded, expected);
+    EXPECT_EQ(bounded, expected);
+    EXPECT_LT(2 * free, underBound);
+  }
 }
 
 // A square whose corner at (10, 10) is cut by a trim a few tenths of a micron long, shorter than
