@@ -11,6 +11,7 @@
 #include "geom/marching.h"
 #include "geom/shape_traits.h"
 #include "geom/surface_pairs.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 namespace {
@@ -141,13 +142,16 @@ class BranchFinder {
 };
 
 // A change feels its way by trying the same surfaces again and again, each time from scratch, and a
-// free-form intersection is dear: the latest are kept. The same numbers give the same answer.
+// free-form intersection is dear: the latest are kept. The same numbers give the same answer, and
+// a kept answer is charged the work that made it, so that a bounded search gives up where it would
+// have, whatever an earlier search, even one rolled back, left here.
 class RecentIntersections {
  public:
   static const SurfaceIntersection* Find(const Surface& a, const Surface& b, const Box3& region) {
     for (const Entry& entry : Entries()) {
       if (entry.region.low == region.low && entry.region.high == region.high && entry.a == a &&
           entry.b == b) {
+        CountWorkTakenAgain(entry.cost);
         return &entry.result;
       }
     }
@@ -155,11 +159,11 @@ class RecentIntersections {
   }
 
   static void Keep(const Surface& a, const Surface& b, const Box3& region,
-                   const SurfaceIntersection& result) {
+                   const SurfaceIntersection& result, const CountedWork& cost) {
     constexpr size_t kKept = 64;
     std::deque<Entry>& entries = Entries();
     if (entries.size() == kKept) entries.pop_back();
-    entries.push_front({a, b, region, result});
+    entries.push_front({a, b, region, result, cost});
   }
 
  private:
@@ -168,6 +172,7 @@ class RecentIntersections {
     Surface b;
     Box3 region;
     SurfaceIntersection result;
+    CountedWork cost;  // What finding it counted.
   };
 
   static std::deque<Entry>& Entries() {
@@ -221,8 +226,9 @@ SurfaceIntersection Intersect(const Surface& a, const Surface& b, const Box3& re
   if (std::optional<SurfaceIntersection> closed = IntersectInClosedForm(a, b)) return *closed;
   if (AreCoincident(a, b)) return {.coincident = true};
   if (const SurfaceIntersection* known = RecentIntersections::Find(a, b, region)) return *known;
+  const CountedWork before = CountedWorkSoFar();
   SurfaceIntersection found = BranchFinder(a, b, region).Run();
-  RecentIntersections::Keep(a, b, region, found);
+  RecentIntersections::Keep(a, b, region, found, CountedWorkSince(before));
   return found;
 }
 

@@ -131,6 +131,26 @@ TEST(SurfaceIntersection, APointOfAMarchedCurveIsChargedTheSearchesAlongCurvesTh
   }
 }
 
+// A search that tries the same surfaces again, as an edit tried once more after a rollback does,
+// must reach its bound after the same work whether the intersection was kept or found anew.
+TEST(SurfaceIntersection, AKeptIntersectionIsChargedTheWorkThatFoundIt) {
+  const Surface shaft = Cylinder{Frame(), 5};
+  const Surface cross = CylinderAt({0, 6.75, 0}, kXAxis, 2);
+  const auto workOf = [&] {
+    const std::uint64_t points = IntersectionCurvePointsEvaluated();
+    const std::uint64_t splinePoints = SplineSurfacePointsEvaluated();
+    EXPECT_FALSE(Intersect(shaft, cross).branches.empty());
+    return std::pair(IntersectionCurvePointsEvaluated() - points,
+                     SplineSurfacePointsEvaluated() - splinePoints);
+  };
+  const auto found = workOf();
+  ASSERT_GT(found.first, 0u);
+  EXPECT_EQ(workOf(), found);
+  // Held to less than that, the kept answer is refused as the search itself would be.
+  const WorkLimit limit(found.second + 1, found.first / 2);
+  EXPECT_THROW(Intersect(shaft, cross), WorkSpent);
+}
+
 TEST(SurfaceIntersection, HoldsEveryPointWhereRandomSurfacesCross) {
   const Samples<Surface> samples = SampleSurfaces();
   const Box3 region = Box3::Around({}, 25);
