@@ -259,6 +259,31 @@ TEST_P(ClashRepairTest, AWallMovedExactlyOntoPartOfAnotherLeavesTheRestOfThatWal
   EXPECT_TRUE(Gives(error, 19, 225000 + 19500 + 14375 + 3250));
 }
 
+// A floor 10 thick whose side runs down a slope, and a boss on its back half whose side stands on
+// the slope's top edge. The floor's front rises by 1 and its slope runs on up past the boss's foot.
+// Where the slope leans out as it falls, its run-on is set back from the boss's side, and the step
+// between them faces the way the boss's front does: it joins that face, and nothing clashes. Where
+// it leans in, the run-on stands out past the boss's side, which it crosses. The step left then
+// faces back into the boss's front, so that no face can take it, and it is a face of its own. The
+// run-on is half of 1 by 1, for 30 along y.
+TEST_P(ClashRepairTest, AFloorsSlopeRunningOnPastAWallsFootJoinsTheWallOnlyWhereItFacesItsWay) {
+  const struct {
+    double slopeFoot;  // Where the slope meets the bottom; its top edge is at x = 100.
+    int extraFaces;
+    double runOn;
+  } cases[] = {{110, 0, -15}, {90, 1, 15}};
+  for (const auto& [slopeFoot, extraFaces, runOn] : cases) {
+    SCOPED_TRACE(testing::Message() << "the slope's foot at x = " << slopeFoot);
+    Use(AddPad(MakeProfiledBar({{0, 0}, {slopeFoot, 0}, {100, 10}, {0, 10}}, 60), {0, 30, 10},
+               {100, 60, 20}));
+    const int faces = std::ssize(BodyFaces(body));
+    const double volume = BodyVolume(body) + 100 * 30 * 1 + runOn;
+    EXPECT_TRUE(Gives(Change({{Face({50, 15, 10}), Move({0, 0, 1})}}), faces + extraFaces, volume));
+    EXPECT_EQ(clashes.empty(), extraFaces == 0);
+    clashes.clear();
+  }
+}
+
 // A curved wall 0.125 high, written as a strip of facets 0.06 to 0.46 wide whose corners stand off
 // a smooth curve by up to a micrometre, as tessellated walls do: the normals of neighbours differ
 // by 0.1 to 1 degree, not always in one sense, and some facets lie in one plane with the next
