@@ -230,5 +230,23 @@ TEST(TippingCompositeRules, AttemptsNothingForFixedSeedsExclusionsOrAFailedCompo
   }
 }
 
+// Kept out of composites, neither rule has one to give way to, so each is attempted on its own.
+TEST(TippingCompositeRules, AttemptsEachRuleOfAGroupWhollyKeptOutOfComposites) {
+  TippingRulePriority priority;
+  FakeUpdate update;
+  TieTwoRules(priority, update);
+  for (int rule : {1, 2}) priority.RegisterRuleToExcludeFromComposite(rule);
+  priority.UpdateTippingData(update);
+  CountingCreator creator;
+  for (int rule : {1, 2}) {
+    EXPECT_EQ(priority.GetCompositeRules()
+                  .DecideWhatRuleShouldBeAttempted(rule, creator)
+                  .GetCompositeRuleDecision(),
+              Decision::kAttemptOwnRule)
+        << rule;
+  }
+  EXPECT_EQ(creator.calls, 0);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

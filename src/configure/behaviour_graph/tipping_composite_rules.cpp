@@ -1,6 +1,7 @@
 // Ambiguous tipping rules: those rigidly tied to each other that the tipping order cannot tell
 // apart. Attempting one of them alone would let the solver choose at random, so a group is
-// attempted as one composite rule, or not at all when all its seeds are fixed.
+// attempted as one composite rule, or not at all when all its seeds are fixed. A group none of
+// whose rules may take part in a composite attempts each rule on its own.
 
 #include <algorithm>
 
@@ -69,6 +70,11 @@ TippingCompositeRuleDecision TippingCompositeRules::DecideWhatRuleShouldBeAttemp
   std::set<int> candidates;
   std::set_difference(group->begin(), group->end(), excludedRules_.begin(), excludedRules_.end(),
                       std::inserter(candidates, candidates.end()));
+  // A group whose every rule is kept out of composites has no composite to give way to, so each
+  // rule is attempted on its own, in the tipping order. Attempting none would leave a face that
+  // nothing moves free to tip about a corner: the far wall of a slot whose near wall moves with a
+  // face in its plane turned, and the slot's round end ran off along the slot.
+  if (candidates.empty()) return Decision(Type::kAttemptOwnRule);
   if (candidates.size() < 2 || GetSeedsFixed(*candidates.begin())) {
     return Decision(Type::kAttemptNothing);
   }

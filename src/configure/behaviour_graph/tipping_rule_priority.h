@@ -115,8 +115,9 @@ class TippingCompositeRules {
  public:
   using Decision = TippingCompositeRuleDecision;
 
-  // Attempt the rule's own cluster when it is in no group; nothing when fewer than two of its
-  // group may take part or their seeds are all fixed; else the group's composite rule, made once.
+  // Attempt the rule's own cluster when it is in no group or when none of its group may take part
+  // in a composite; nothing when only one may, or their seeds are all fixed; else the group's
+  // composite rule, made once.
   Decision DecideWhatRuleShouldBeAttempted(int rule, CompositeRuleCreatorInterface& creator);
 
   void AddExcludedRule(int rule) { excludedRules_.insert(rule); }
