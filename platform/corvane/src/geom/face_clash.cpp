@@ -425,19 +425,52 @@ size_t SpansToSurvey(const Surface& surface, const PartNear& near) {
   return spans;
 }
 
+// The pieces of a face that may hold a meeting inside both faces, and those that may hold a
+// stationary point of the distance within a closed curve of such meetings. None while a bound on
+// the work is held: then the whole part near is searched, as the bound was set for.
+struct PiecesNear {
+  std::optional<PiecesWithin> seeds;
+  std::optional<PiecesWithin> meetings;
+};
+
+// A meeting inside both faces is inside both their boxes, and so is a curve of them that closes
+// inside both, or on their common edge within its tolerance: a point of it then lies on a piece
+// near both boxes, and what the curve encloses on such pieces or on pieces that they enclose. A
+// point where an iso-arc crosses the other surface moves to the meeting by at most its gap over
+// the sine of the angle between the surfaces, and is taken only where that sine is `leastSine` or
+// more. The boxes lie along the axes, so this narrows the search where the two are parted along
+// one of them but for a thin slab, as the halves of a part mirrored in a plane of its axes are.
+PiecesNear PiecesNearBoth(const TrimmedFace& face, const TrimmedFace& other, const UVBox& box,
+                          double leastSine) {
+  if (IsWorkBounded()) return {};
+  const double reach = 2 * (kSharedReach + std::max(LoosestTrim(face), LoosestTrim(other)));
+  const Box3 both = CommonPart(face.Bounds().Inflated(reach), other.Bounds().Inflated(reach));
+  PiecesNear near{
+      PiecesWithin::Of(face.GetSurface(), box, both),
+      PiecesWithin::Of(face.GetSurface(), box, both.Inflated(kLinearTolerance / leastSine))};
+  if (near.seeds) near.seeds->TakeInEnclosed();
+  return near;
+}
+
+const PiecesWithin* OrNone(const std::optional<PiecesWithin>& pieces) {
+  return pieces ? &*pieces : nullptr;
+}
+
 // A loop that winds round the surface crosses its iso-curves. Any other encloses a stationary point
 // of the distance, and crosses the iso-curves through that. Only the part of the face near the
 // other is looked at.
 std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const PartNear& near,
-                                   const Surface& other) {
+                                   const TrimmedFace& otherFace) {
   constexpr double kLeastSine = 1e-4;
   const Surface& surface = face.GetSurface();
+  const Surface& other = otherFace.GetSurface();
+  const PiecesNear pieces = PiecesNearBoth(face, otherFace, near.box, kLeastSine);
+  std::vector<Arc> arcs = IsoGrid(surface, near.box, 1, OrNone(pieces.meetings));
   std::vector<Vec3> points;
-  std::vector<Arc> arcs = IsoGrid(surface, near.box, 1);
   // The search from neighbouring parts may reach the same point.
   std::vector<Vec3> stationary;
   for (const UVBox& part : near.parts) {
-    for (const Vec3& point : StationaryPoints(surface, part, other)) {
+    for (const Vec3& point : StationaryPoints(surface, part, other, OrNone(pieces.seeds))) {
       const auto same = [&](const Vec3& known) {
         return AreCoincident(point, known, kSameSolution);
       };
@@ -447,9 +480,9 @@ std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const PartNear& near
   for (const Vec3& point : stationary) {
     if (!IsWellInside(face, point)) continue;
     if (other.Contains(point)) points.push_back(point);
-    if (const auto arc = IsoArc(surface, 1, surface.Project(point).uv.v, near.box)) {
-      arcs.push_back(*arc);
-    }
+    std::ranges::copy(
+        IsoArcsWithin(surface, 1, surface.Project(point).uv.v, near.box, OrNone(pieces.meetings)),
+        std::back_inserter(arcs));
   }
   const Surface both[] = {surface, other};
   for (const Arc& arc : arcs) {
@@ -474,10 +507,10 @@ std::vector<Vec3> GeneralWitnesses(const TrimmedFace& a, const TrimmedFace& b) {
     const std::optional<PartNear> nearB = PartNearTo(b, a);
     if (!nearB) return {};
     if (SpansToSurvey(b.GetSurface(), *nearB) < SpansToSurvey(a.GetSurface(), *nearA)) {
-      return GeneralWitnesses(b, *nearB, a.GetSurface());
+      return GeneralWitnesses(b, *nearB, a);
     }
   }
-  return GeneralWitnesses(a, *nearA, b.GetSurface());
+  return GeneralWitnesses(a, *nearA, b);
 }
 
 // ---- Coincidence ----

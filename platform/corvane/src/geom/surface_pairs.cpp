@@ -685,12 +685,12 @@ UV ParametersOnIsoArc(const Surface& surface, const IsoLine& line, const Soundin
 
 }  // namespace
 
-std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count) {
+std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count,
+                         const PiecesWithin* pieces) {
   std::vector<Arc> arcs;
   for (const IsoLine& line : IsoLines(box, count)) {
-    if (const std::optional<Arc> arc = IsoArc(surface, line.fixed, line.value, box)) {
-      arcs.push_back(*arc);
-    }
+    std::ranges::copy(IsoArcsWithin(surface, line.fixed, line.value, box, pieces),
+                      std::back_inserter(arcs));
   }
   return arcs;
 }
@@ -757,12 +757,100 @@ std::optional<UVBox> ParametersWithin(const Surface& surface, const UVBox& box,
   return within;
 }
 
+std::optional<PiecesWithin> PiecesWithin::Of(const Surface& surface, const UVBox& box,
+                                             const Box3& region) {
+  const auto* spline = surface.As<BSurface>();
+  if (!spline || !PiecesAreHeldOver(*spline, box)) return std::nullopt;
+  PiecesWithin pieces;
+  pieces.cuts_[0] = PieceCuts(spline->u, box.u);
+  pieces.cuts_[1] = PieceCuts(spline->v, box.v);
+  const auto& [us, vs] = pieces.cuts_;
+  pieces.within_.assign((us.size() - 1) * (vs.size() - 1), false);
+  for (size_t i = 1; i < us.size(); ++i) {
+    for (size_t j = 1; j < vs.size(); ++j) {
+      const UVBox cell{{us[i - 1], us[i]}, {vs[j - 1], vs[j]}};
+      pieces.within_[pieces.IndexOf(i - 1, j - 1)] =
+          PieceControlBounds(*spline, cell).Overlaps(region);
+    }
+  }
+  return pieces;
+}
+
+void PiecesWithin::TakeInEnclosed() {
+  const size_t rows = cuts_[0].size() - 1, columns = cuts_[1].size() - 1;
+  // What is outside every piece within and reached from the border, through the sides of pieces:
+  // two that touch at a corner only are parted there by the two within that share it.
+  std::vector<bool> reached(within_.size(), false);
+  std::vector<std::pair<size_t, size_t>> open;
+  const auto reach = [&](size_t i, size_t j) {
+    const size_t index = IndexOf(i, j);
+    if (within_[index] || reached[index]) return;
+    reached[index] = true;
+    open.emplace_back(i, j);
+  };
+  for (size_t i = 0; i < rows; ++i) {
+    reach(i, 0);
+    reach(i, columns - 1);
+  }
+  for (size_t j = 0; j < columns; ++j) {
+    reach(0, j);
+    reach(rows - 1, j);
+  }
+  while (!open.empty()) {
+    const auto [i, j] = open.back();
+    open.pop_back();
+    if (i > 0) reach(i - 1, j);
+    if (i + 1 < rows) reach(i + 1, j);
+    if (j > 0) reach(i, j - 1);
+    if (j + 1 < columns) reach(i, j + 1);
+  }
+  for (size_t index = 0; index < within_.size(); ++index) {
+    if (!reached[index]) within_[index] = true;
+  }
+}
+
+std::vector<Interval> PiecesWithin::Stretches(int fixed, double value) const {
+  const std::vector<double>& across = cuts_[fixed];
+  const std::vector<double>& along = cuts_[1 - fixed];
+  // A line on a cut between two rows of pieces lies in both; either holds its points.
+  const auto after = std::ranges::upper_bound(across, value);
+  const size_t row = std::clamp<size_t>(after - across.begin(), 1, across.size() - 1) - 1;
+  std::vector<Interval> stretches;
+  for (size_t k = 0; k + 1 < along.size(); ++k) {
+    if (!within_[fixed == 0 ? IndexOf(row, k) : IndexOf(k, row)]) continue;
+    if (!stretches.empty() && stretches.back().high == along[k]) {
+      stretches.back().high = along[k + 1];
+    } else {
+      stretches.push_back({along[k], along[k + 1]});
+    }
+  }
+  return stretches;
+}
+
+std::vector<Arc> IsoArcsWithin(const Surface& surface, int fixed, double value, const UVBox& box,
+                               const PiecesWithin* pieces) {
+  std::vector<Arc> arcs;
+  if (!pieces) {
+    if (const std::optional<Arc> arc = IsoArc(surface, fixed, value, box)) arcs.push_back(*arc);
+    return arcs;
+  }
+  for (const Interval& stretch : pieces->Stretches(fixed, value)) {
+    UVBox part = box;
+    part[1 - fixed] = {std::max(stretch.low, box[1 - fixed].low),
+                       std::min(stretch.high, box[1 - fixed].high)};
+    if (!(part[1 - fixed].Length() > 0)) continue;
+    if (const std::optional<Arc> arc = IsoArc(surface, fixed, value, part)) arcs.push_back(*arc);
+  }
+  return arcs;
+}
+
 size_t StationarySurveySpans(const Surface& surface, const UVBox& box) {
   const size_t spans = surface.Spans(0, box.u).size() + surface.Spans(1, box.v).size();
   return static_cast<size_t>(SeedCurveCount(surface, box)) * spans;
 }
 
-std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other) {
+std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other,
+                                   const PiecesWithin* seeds) {
   std::vector<Vec3> points;
   if (surface.As<Plane>() && other.As<Plane>()) return points;
   if (const auto* sphere = surface.As<Sphere>()) {
@@ -776,12 +864,12 @@ std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, con
   } else {
     // Starts from the turns of the distance along a few curves.
     for (const IsoLine& line : IsoLines(box, SeedCurveCount(surface, box))) {
-      const std::optional<Arc> arc = IsoArc(surface, line.fixed, line.value, box);
-      if (!arc) continue;
-      for (const Sounding& sounding : LevelPlaces(*arc, other)) {
-        const UV start = ParametersOnIsoArc(surface, line, sounding);
-        if (const std::optional<Vec3> point = StationaryNear(surface, start, other)) {
-          AddOnce(*point, points);
+      for (const Arc& arc : IsoArcsWithin(surface, line.fixed, line.value, box, seeds)) {
+        for (const Sounding& sounding : LevelPlaces(arc, other)) {
+          const UV start = ParametersOnIsoArc(surface, line, sounding);
+          if (const std::optional<Vec3> point = StationaryNear(surface, start, other)) {
+            AddOnce(*point, points);
+          }
         }
       }
     }

@@ -15,8 +15,12 @@ namespace corvane {
 // parameter's range in `box`. Exact where `IsoCurve` has it, else a close spline. None at a pole.
 std::optional<Arc> IsoArc(const Surface& surface, int fixed, double value, const UVBox& box);
 
-// `count` iso-arcs each way, spread over the box.
-std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count);
+class PiecesWithin;
+
+// `count` iso-arcs each way, spread over the box; with `pieces`, each cut as `IsoArcsWithin` cuts
+// it.
+std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count,
+                         const PiecesWithin* pieces = nullptr);
 
 // Whether no point of `surface` over `box` and within `region` comes within `margin` of `other`. A
 // cell of the box whose middle is farther from `other` than the rest of the cell is from its middle
@@ -72,6 +76,39 @@ class FaceNets {
 // surface.
 std::optional<UVBox> ParametersWithin(const Surface& surface, const UVBox& box, const Box3& region);
 
+// The polynomial pieces of a B-surface over a box whose control points' box meets a region, as
+// `ParametersWithin` finds them, but told one by one. Where what may lie in the region runs along a
+// curve across the surface, as where two faces meet along a bent edge, the box of those pieces is
+// most of the surface and the pieces themselves a thin band of it.
+class PiecesWithin {
+ public:
+  // None on a surface whose pieces `ParametersWithin` cannot tell apart.
+  static std::optional<PiecesWithin> Of(const Surface& surface, const UVBox& box,
+                                        const Box3& region);
+
+  // Takes in the pieces that those within enclose, so that every closed curve over pieces within
+  // encloses only pieces within: whatever else lies outside all of them reaches the border of the
+  // box without crossing one.
+  void TakeInEnclosed();
+
+  // The stretches of the box's line on which parameter `fixed` has `value` that run over pieces
+  // within, by rising parameter. Every point of the surface in the region is on one of them.
+  std::vector<Interval> Stretches(int fixed, double value) const;
+
+ private:
+  PiecesWithin() = default;
+  size_t IndexOf(size_t i, size_t j) const { return i * (cuts_[1].size() - 1) + j; }
+
+  std::vector<double> cuts_[2];  // The box's ends and the knots between, each way.
+  std::vector<bool> within_;     // Of the piece between cuts i and i + 1 along u, j and j + 1
+                                 // along v, at `IndexOf(i, j)`.
+};
+
+// The iso-arc of `IsoArc` over the box, cut to the stretches that run over `pieces`; whole where
+// there are none to cut to.
+std::vector<Arc> IsoArcsWithin(const Surface& surface, int fixed, double value, const UVBox& box,
+                               const PiecesWithin* pieces);
+
 // About how many spans of iso-curves `StationaryPoints` surveys over the box, each way as many
 // curves: a measure of its work.
 size_t StationarySurveySpans(const Surface& surface, const UVBox& box);
@@ -81,6 +118,9 @@ size_t StationarySurveySpans(const Surface& surface, const UVBox& box);
 // small closed intersection. Where a whole curve of them has one distance, none need be given.
 // Where the distance has a corner (the surface passing through the axis or spine of the other),
 // the corner is given too.
-std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other);
+// `seeds`: where given, the curves that Newton's method starts from are surveyed only over those
+// pieces, which must hold every stationary point sought.
+std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other,
+                                   const PiecesWithin* seeds = nullptr);
 
 }  // namespace corvane

@@ -1111,6 +1111,102 @@ TEST(FaceClash, AMeetingInsideALargeFreeFormFaceIsSoughtOnlyWhereItComesNearTheO
   }
 }
 
+// A bicubic skin of 22 by 22 pieces, 57 long each way, that rises to a ridge along a half circle of
+// radius 25 about (0, 28.5), and a flat bicubic sheet of as many pieces, 0.01 over the top of the
+// ridge as a fine grid of the skin's points finds it. The two share their far corner, to which the
+// skin's corner is raised. Where one control point of the sheet over the ridge is pulled down by
+// `dip`, the sheet comes through the ridge in a small loop inside both. The skin comes into the
+// sheet's box only along the ridge, a thin bent band of its pieces, but the box of that band is
+// most of the skin.
+std::pair<TrimmedFace, TrimmedFace> SheetOverABentRidge(double dip) {
+  constexpr int kPoints = 25;
+  constexpr double kStep = 57.0 / (kPoints - 3);
+  const auto ridge = [](double x, double y) {
+    const double off = std::hypot(x, y - 28.5) - 25;
+    return 6 - 0.05 * off * off;
+  };
+  BSurface::Direction cubic{3, {0, 0, 0, 0}};
+  for (int k = 1; k <= kPoints - 4; ++k) cubic.knots.push_back(k);
+  for (int k = 0; k < 4; ++k) cubic.knots.push_back(kPoints - 3);
+  BSurface skin{cubic, cubic};
+  for (int i = 0; i < kPoints; ++i) {
+    for (int j = 0; j < kPoints; ++j) {
+      const double x = kStep * i, y = kStep * j;
+      skin.points.push_back({x, y, ridge(x, y)});
+    }
+  }
+  const UVBox whole{{0, kPoints - 3}, {0, kPoints - 3}};
+  double top = -kInfinity;
+  for (double u = 0; u <= whole.u.high; u += 1.0 / 16) {
+    for (double v = 0; v <= whole.v.high; v += 1.0 / 16) {
+      top = std::max(top, Surface(skin).Position({u, v}).z);
+    }
+  }
+  const Vec3 corner{57, 57, top + 0.01};
+  skin.points.back() = corner;
+  BSurface sheet{cubic, cubic};
+  for (int i = 0; i < kPoints; ++i) {
+    for (int j = 0; j < kPoints; ++j) {
+      const double x = 1.03 * kStep * i - 1, y = 1.03 * kStep * j - 1;
+      sheet.points.push_back({x, y, corner.z});
+    }
+  }
+  sheet.points.back() = corner;
+  sheet.points[9 * kPoints + 15].z -= dip;
+  const auto label = [&](const BSurface& surface, int first) {
+    const TrimmedFace patch = TrimmedFace::Patch(surface, whole);
+    std::vector<TrimLoop> loops = patch.Loops();
+    for (Trim& trim : loops[0].trims) {
+      const auto id = [&](const Vec3& at) { return AreCoincident(at, corner, 1e-9) ? 1 : first++; };
+      trim.startVertex = id(trim.Start());
+      trim.endVertex = id(trim.End());
+      trim.edge = first++;
+    }
+    return TrimmedFace(patch.GetSurface(), true, loops);
+  };
+  return {label(skin, 10), label(sheet, 30)};
+}
+
+// A meeting inside both faces lies in both their boxes, and so does a curve of such meetings that
+// closes up, and what it encloses on either face lies on the pieces that come into both boxes or
+// that they enclose. Where those pieces form a thin bent band, only the curves over the band are
+// surveyed: about half the points that a bound on the work, which still has the box of the band
+// surveyed, asks for. The sheet is shown not to meet the ridge but at their corner, and to come
+// through it where it dips, each as a fine grid of the skin's points says.
+TEST(FaceClash, AMeetingInsideBothFacesIsSoughtOnlyOverThePiecesInBothBoxes) {
+  for (double dip : {0.0, 0.3}) {
+    SCOPED_TRACE(testing::Message() << "dip " << dip);
+    bool through = false;
+    {
+      const auto [skin, sheet] = SheetOverABentRidge(dip);
+      // The sheet is flat but where it dips, and nowhere by as much as 1.
+      const double level = sheet.GetSurface().Position({}).z;
+      for (double u = 0.01; u < 22; u += 0.04) {
+        for (double v = 0.01; v < 22; v += 0.04) {
+          const Vec3 point = skin.GetSurface().Position({u, v});
+          through = through ||
+                    (point.z > level - 1 && point.z > sheet.GetSurface().Project(point).position.z);
+        }
+      }
+    }
+    EXPECT_EQ(through, dip > 0);
+    // Each search on faces of their own, whose surfaces learn of themselves before counting.
+    const auto pointsOfSearch = [&] {
+      const auto [skin, sheet] = SheetOverABentRidge(dip);
+      for (const TrimmedFace* face : {&skin, &sheet}) {
+        static_cast<void>(face->GetSurface().Project({}));
+      }
+      const std::uint64_t start = SplineSurfacePointsEvaluated();
+      EXPECT_EQ(FindClash(skin, sheet, ClashSearch::kSlow).has_value(), through);
+      return SplineSurfacePointsEvaluated() - start;
+    };
+    const std::uint64_t unbounded = pointsOfSearch();
+    const WorkLimit limit(std::uint64_t{1} << 40, std::uint64_t{1} << 40);
+    const std::uint64_t bounded = pointsOfSearch();
+    EXPECT_LT(3 * unbounded, 2 * bounded);
+  }
+}
+
 // The quick part of the search finds edges through faces and analytic intersections, the slow part
 // free-form intersections that close up inside both faces; together they find what the whole does.
 TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {
