@@ -1041,44 +1041,65 @@ TEST(FaceClash, FreeFormFacesWellApartAreShownApartWithoutSoundingTheirEdges) {
   }
 }
 
-// A gently bowed bicubic skin of 17 by 17 pieces, 57 long each way, and a small bicubic sheet of
-// one piece at its corner, where the two share a vertex, both moved by `motion`. The sheet rises
-// off the skin from that corner, and where one of its inner control points is pulled down by `dip`
-// it may pass through the skin in a loop inside both.
-std::pair<TrimmedFace, TrimmedFace> SheetAtACornerOfASkin(double dip, const Transform& motion) {
+// The height of a gently bowed skin over the point (x, y).
+double BowedHeight(double x, double y) { return 0.01 * x * x + 0.005 * y * y; }
+
+// A gently bowed bicubic skin of 17 by 17 pieces, 57 long each way, from the origin.
+BSurface BowedSkin() {
   constexpr int kPoints = 20;
-  const auto height = [](double x, double y) { return 0.01 * x * x + 0.005 * y * y; };
   BSurface::Direction cubic{3, {0, 0, 0, 0}};
   for (int k = 1; k <= kPoints - 4; ++k) cubic.knots.push_back(k);
   for (int k = 0; k < 4; ++k) cubic.knots.push_back(kPoints - 3);
   BSurface skin{cubic, cubic};
   for (int i = 0; i < kPoints; ++i) {
     for (int j = 0; j < kPoints; ++j)
-      skin.points.push_back({3.0 * i, 3.0 * j, height(3 * i, 3 * j)});
+      skin.points.push_back({3.0 * i, 3.0 * j, BowedHeight(3 * i, 3 * j)});
   }
+  return skin;
+}
+
+// A bicubic sheet of one piece, `length` by `width` from the origin, that rises off the bowed
+// skin from there, with one of its inner control points pulled down by `dip`.
+BSurface SheetOverTheSkin(double length, double width, double dip) {
   const BSurface::Direction bezier{3, {0, 0, 0, 0, 1, 1, 1, 1}};
   BSurface sheet{bezier, bezier};
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      const double x = 2.0 * i, y = 2.0 * j;
+      const double x = length / 3 * i, y = width / 3 * j;
       const double lift = 0.15 * (i + j) - (i == 2 && j == 2 ? dip : 0);
-      sheet.points.push_back({x, y, height(x, y) + lift});
+      sheet.points.push_back({x, y, BowedHeight(x, y) + lift});
     }
   }
-  // Only the corner at the origin is shared.
+  return sheet;
+}
+
+// The patch of the surface over the box, moved by `motion`, whose vertices and edges are numbered
+// from `first`, but for a vertex where the origin is moved to, which is 1: faces made so share
+// that vertex and nothing else.
+TrimmedFace NumberedPatch(const Surface& surface, const UVBox& box, const Transform& motion,
+                          int first) {
   const Vec3 corner = motion.Point(Vec3{});
-  const auto label = [&](const BSurface& surface, const UVBox& box, int first) {
-    const TrimmedFace patch = TrimmedFace::Patch(Surface(surface).Transformed(motion), box);
-    std::vector<TrimLoop> loops = patch.Loops();
-    for (Trim& trim : loops[0].trims) {
-      const auto id = [&](const Vec3& at) { return AreCoincident(at, corner, 1e-9) ? 1 : first++; };
-      trim.startVertex = id(trim.Start());
-      trim.endVertex = id(trim.End());
-      trim.edge = first++;
-    }
-    return TrimmedFace(patch.GetSurface(), true, loops);
-  };
-  return {label(skin, {{0, 17}, {0, 17}}, 10), label(sheet, {{0, 1}, {0, 1}}, 30)};
+  const TrimmedFace patch = TrimmedFace::Patch(surface.Transformed(motion), box);
+  std::vector<TrimLoop> loops = patch.Loops();
+  for (Trim& trim : loops[0].trims) {
+    const auto id = [&](const Vec3& at) { return AreCoincident(at, corner, 1e-9) ? 1 : first++; };
+    trim.startVertex = id(trim.Start());
+    trim.endVertex = id(trim.End());
+    trim.edge = first++;
+  }
+  return TrimmedFace(patch.GetSurface(), true, loops);
+}
+
+TrimmedFace BowedSkinFace(const Transform& motion) {
+  return NumberedPatch(BowedSkin(), {{0, 17}, {0, 17}}, motion, 10);
+}
+
+// The bowed skin and a small sheet of 6 by 6 at its corner, where the two share a vertex, both
+// moved by `motion`. The sheet rises off the skin from that corner, and where one of its inner
+// control points is pulled down by `dip` it may pass through the skin in a loop inside both.
+std::pair<TrimmedFace, TrimmedFace> SheetAtACornerOfASkin(double dip, const Transform& motion) {
+  return {BowedSkinFace(motion),
+          NumberedPatch(SheetOverTheSkin(6, 6, dip), {{0, 1}, {0, 1}}, motion, 30)};
 }
 
 // A meeting that closes up inside a large free-form face and a small one can lie only where the
@@ -1204,6 +1225,80 @@ TEST(FaceClash, AMeetingInsideBothFacesIsSoughtOnlyOverThePiecesInBothBoxes) {
     const WorkLimit limit(std::uint64_t{1} << 40, std::uint64_t{1} << 40);
     const std::uint64_t bounded = pointsOfSearch();
     EXPECT_LT(3 * unbounded, 2 * bounded);
+  }
+}
+
+// Whether points of the face lie on both sides of the skin, inside it, by a fine grid of the
+// face's points: where they do, the two meet in a loop inside both.
+bool LiesOnBothSidesOf(const TrimmedFace& face, const TrimmedFace& skin) {
+  const UVBox box = face.ParameterBox();
+  bool above = false, below = false;
+  for (double u = 0.005; u < 1; u += 0.01) {
+    for (double v = 0.005; v < 1; v += 0.01) {
+      const Vec3 point = face.GetSurface().Position({box.u.At(u), box.v.At(v)});
+      const SurfaceFoot foot = skin.GetSurface().Project(point);
+      if (!skin.Locate(foot.position)) continue;
+      above = above || foot.distance > 0;
+      below = below || foot.distance < 0;
+    }
+  }
+  return above && below;
+}
+
+// The bowed skin turned half round about its normal at the corner, and lifted off it by a little
+// more the farther from there, so that the two share that corner and nothing else.
+TrimmedFace SkinTurnedAtTheCorner(const Transform& motion) {
+  BSurface turned = BowedSkin();
+  for (Vec3& point : turned.points)
+    point = {-point.x, -point.y, point.z + 0.01 * (point.x + point.y)};
+  return NumberedPatch(turned, {{0, 17}, {0, 17}}, motion, 30);
+}
+
+// A meeting that closes up inside two free-form faces is sought only on the part of each near the
+// other, and of two splines on the one with less to survey there. A second skin as large as the
+// first, which touches it only at the corner they share, is surveyed at that corner alone, not
+// over its whole box. A long narrow sheet that lies along the skin's edge, rising off it or pulled
+// through it in a loop inside both, is surveyed itself, where the skin's part near it is a strip
+// of many spans. The verdicts are those of a fine grid of the second face's points, and each is
+// tried as it is and turned and moved, unbounded and under a bound on the work.
+TEST(FaceClash, AMeetingInsideTwoFreeFormFacesIsSoughtOnTheLeastOfEitherNearTheOther) {
+  struct Case {
+    const char* name;
+    std::function<TrimmedFace(const Transform&)> other;
+    bool meets;
+    std::uint64_t fewPoints;
+  };
+  const auto longSheet = [](double dip) {
+    return [dip](const Transform& motion) {
+      return NumberedPatch(SheetOverTheSkin(57, 3, dip), {{0, 1}, {0, 1}}, motion, 30);
+    };
+  };
+  const Case cases[] = {
+      {"a second skin at the corner", SkinTurnedAtTheCorner, false, 2000},
+      {"a long sheet rising off the edge", longSheet(0), false, 10000},
+      {"a long sheet pulled through", longSheet(25), true, 10000},
+  };
+  for (const Case& c : cases) {
+    for (const Transform& motion : {Transform(), SkewMotion()}) {
+      SCOPED_TRACE(c.name);
+      const TrimmedFace skin = BowedSkinFace(motion), other = c.other(motion);
+      const bool meet = LiesOnBothSidesOf(other, skin);
+      EXPECT_EQ(meet, c.meets);
+      for (const TrimmedFace* face : {&skin, &other}) {
+        static_cast<void>(face->GetSurface().Project({}));
+        static_cast<void>(face->Bounds());
+      }
+      // Under a bound, the pieces near both boxes are not told one by one, but the search still
+      // keeps to the part of each face near the other.
+      for (const bool bounded : {false, true}) {
+        SCOPED_TRACE(bounded ? "under a bound" : "unbounded");
+        std::optional<WorkLimit> limit;
+        if (bounded) limit.emplace(std::uint64_t{1} << 40, std::uint64_t{1} << 40);
+        const std::uint64_t start = SplineSurfacePointsEvaluated();
+        EXPECT_EQ(FindClash(skin, other, ClashSearch::kSlow).has_value(), meet);
+        EXPECT_LT(SplineSurfacePointsEvaluated() - start, c.fewPoints);
+      }
+    }
   }
 }
 
