@@ -869,3 +869,74 @@ TEST_F(FollowerTest, KeepsTheLooseCornerOnceARoundSlidesAlongTheRingPastIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bar 2 mm long along z under a low roof: two planes that rise at 4 mrad to a ridge along the z
+// axis. A wedge is cut from the ridge by a plane that falls away from it at 4 mrad along the bar,
+// as far as its top, so that the cut face is a sliver that narrows to a tip where the ridge meets
+// the top, as a corner patch between two rounds does. The cut is written as a bilinear patch that
+// runs on a quarter of the bar's length past the tip. The tip is a corner of four faces held within
+// 1.4 µm: the top, the two roof planes and the patch, which meets them at 6 mrad there. Raised
+// 0.1 mm, the top leaves the three others where they are: their edges keep their lines, and the
+// patch still ends at its tip. The roof planes now meet along the ridge from the tip to the top,
+// which the corner is split for. Held up on the top instead, 0.4 µm off the patch where it runs on
+// past the tip, the corner would take the two edges along the patch past their ends, drawn over to
+// it, and the patch with them.
+TEST_F(FollowerTest, RaisesATopPastTheTipOfACornerPatchBetweenFacesThatStay) {
+  constexpr double mm = 1e-3, kSlope = 4e-3, kSpread = 1, kHalf = 1 * mm, kLength = 2 * mm;
+  constexpr double kDepth = 1 * mm, kRise = 0.1 * mm, kCornerTolerance = 1.4e-6, kBeyond = 0.25;
+  SLB_tag body = MakePrism({{-kHalf, -kDepth},
+                            {kHalf, -kDepth},
+                            {kHalf, -kSlope * kHalf},
+                            {0, 0},
+                            {-kHalf, -kSlope * kHalf}},
+                           kLength);
+  MoveBody(body, {0, 0, -kLength});
+  SLB_tag cut = MakeBlock(4 * kHalf, kDepth, 4 * kLength, {-2 * kHalf, 0, -2 * kLength});
+  TurnBody(cut, {0, 0, 0}, {1, 0, 0}, -std::atan(kSlope * kSpread));
+  body = SubtractBody(body, cut);
+  const double far = -kLength, sliver = kSpread * kLength;
+  const corvane::Vec3 tip{0, 0, 0};
+  const SLB_tag patch = FaceAt(body, {0, kSlope * kSpread * far / 2, far / 2});
+  const SLB_tag top = FaceAt(body, {0, -kDepth / 2, 0});
+  const SLB_tag corner = VertexAt(body, corvane::ToRecord(tip));
+  ASSERT_NE(patch, SLB_null_tag);
+  ASSERT_NE(top, SLB_null_tag);
+  ASSERT_NE(corner, SLB_null_tag);
+  ASSERT_EQ(corvane::FacesOf(corner).size(), 4u);
+  {
+    const double low = kSlope * kSpread * far;
+    const double high = -kBeyond * low, past = -kBeyond * far, wide = 1.1 * sliver;
+    const corvane::BSurface bilinear{
+        .u = {1, {0, 0, 1, 1}},
+        .v = {1, {0, 0, 1, 1}},
+        .points = {{-wide, low, far}, {wide, low, far}, {-wide, high, past}, {wide, high, past}}};
+    const corvane::Surface surface(bilinear);
+    corvane::Editor editor;
+    editor.SetSurface(patch, surface,
+                      corvane::Dot(surface.Normal({0.5, 0.5}), corvane::kYAxis) > 0);
+    editor.SetTolerance(corner, kCornerTolerance);
+    editor.Commit();
+  }
+  const double volume = BodyVolume(body);
+  ASSERT_TRUE(IsValidSolid(body, volume));
+  const size_t faces = corvane::FacesOf(body).size();
+  const double section = 2 * kHalf * kDepth - kSlope * kHalf * kHalf;
+
+  const std::uint64_t before = corvane::SplineSurfacePointsEvaluated();
+  ASSERT_EQ(ChangeEach({{top, Offset(kRise)}}), GYX_ERROR_none_c);
+  const std::uint64_t points = corvane::SplineSurfacePointsEvaluated() - before;
+  EXPECT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  EXPECT_EQ(corvane::FacesOf(body).size(), faces);
+  EXPECT_NEAR(BodyVolume(body) - volume, section * kRise, 1e-6 * section * kRise);
+  const SLB_tag kept = VertexAt(body, corvane::ToRecord(tip));
+  ASSERT_NE(kept, SLB_null_tag);
+  EXPECT_EQ(corvane::FacesOf(kept).size(), 3u);
+  EXPECT_NE(EdgeAt(body, corvane::ToRecord(tip + kRise / 2 * corvane::kZAxis)), SLB_null_tag);
+  EXPECT_LE(corvane::GetVertex(kept).tolerance, kCornerTolerance);
+  // The split costs some 8,000 points; the edges drawn over past the tip cost ten times as many.
+  EXPECT_LT(points, 20000u);
+}
+
+}  // namespace

@@ -431,6 +431,13 @@ bool Solver::IsTangentCrossing(const DraftEdge& edge, const Curve& guide, Id at,
   return other != kNone && other != at && meetsTangent(draft_.Vertex(other).position);
 }
 
+bool Solver::IsPastEndOfKeptEdge(const DraftEdge& edge, const Vec3& point, double room) const {
+  if (PlacementOf(edge.Left()) || PlacementOf(edge.Right()) || edge.IsRing() || !edge.arc.curve)
+    return false;
+  return Dot(point - edge.PointAt(0), -edge.TangentAt(0)) > room ||
+         Dot(point - edge.PointAt(1), edge.TangentAt(1)) > room;
+}
+
 std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
                                                         const std::optional<Vec3>& position) {
   const DraftVertex& vertex = draft_.Vertex(id);
@@ -456,6 +463,7 @@ std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& 
   constexpr double kAlongside = 0.5;
   for (Id edgeId : crossings) {
     const DraftEdge& crossing = draft_.Edge(edgeId);
+    if (IsPastEndOfKeptEdge(crossing, *held, room)) return std::nullopt;
     const Vec3 off = *held - GuideOf(edgeId).curve.Project(*held).position;
     if (Length(off) <= kLinearTolerance) continue;
     const bool alongside = std::ranges::any_of(draft_.FinsFrom(id), [&](Fin fin) {

@@ -204,7 +204,7 @@ class Solver {
   // closer than the others hold it. Where the faces and the other curves hold it
   // within the tolerance that the file gave it, it goes there, `conditions` lose that line, and
   // the edge along it is drawn over to the vertex. None where they do not, or hold it little
-  // nearer than `position` is held.
+  // nearer than `position` is held, or only past the end of such an edge between faces that stay.
   std::optional<Vec3> HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
                                                   const std::optional<Vec3>& position);
   // Whether the edge, on `guide`, runs where its two faces, as the change puts them, meet at a
@@ -212,6 +212,12 @@ class Solver {
   // once it has rounded them. A loose edge, as one drawn over to `at` before, is asked at its other
   // end; one looser than `room` does not.
   bool IsTangentCrossing(const DraftEdge& edge, const Curve& guide, Id at, double room) const;
+  // Whether `point` lies farther than `room` beyond an end of the edge, along its direction there,
+  // where both of its faces keep their surfaces. They then meet where they did, along the edge's
+  // curve, which ends where the file ended one of them, as at the tip of a corner patch: past it,
+  // only their surfaces carried on beyond the face hold the point, and a corner held there off the
+  // curve is not one that those faces make.
+  bool IsPastEndOfKeptEdge(const DraftEdge& edge, const Vec3& point, double room) const;
 
   // ---- Edges ----
   void SolveEdge(Id id);
