@@ -495,3 +495,75 @@ TEST(StaysClear, ShowsALongNarrowBandApartFromWhatRunsBesideIt) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Over x and y from -10 to 10 mm: the wall of radius 40 mm about the line y = 0, z = 40 mm, as a
+// rational patch, or the parabolic trough z = y² / 80 mm, as a bicubic one. Each is exact.
+Surface Trough(bool rational) {
+  constexpr double mm = 1e-3, kRadius = 40 * mm, kHalf = 10 * mm;
+  const BSurface::Direction line{1, {0, 0, 1, 1}};
+  if (rational) {
+    const double s = std::sqrt(0.5), y = kRadius * s, z = kRadius * (1 - s);
+    const double middle = kRadius * (1 - std::sqrt(2.0));
+    BSurface wall{line, {2, {0, 0, 0, 1, 1, 1}}};
+    for (double x : {-kHalf, kHalf}) {
+      wall.points.insert(wall.points.end(), {{x, -y, z}, {x, 0, middle}, {x, y, z}});
+      wall.weights.insert(wall.weights.end(), {1, s, 1});
+    }
+    return wall;
+  }
+  const BSurface::Direction cubic{3, {0, 0, 0, 0, 1, 1, 1, 1}};
+  BSurface trough{cubic, cubic};
+  const double rims = kHalf * kHalf / (2 * kRadius), inner = -kHalf * kHalf / (6 * kRadius);
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      trough.points.push_back(
+          {kHalf * (2 * i / 3.0 - 1), kHalf * (2 * j / 3.0 - 1), j % 3 ? inner : rims});
+    }
+  }
+  return trough;
+}
+
+// A flat face that cuts a shallow round face at a few degrees, as a key top cuts its dish: the
+// line of their crossing is found from a start on it or 7 nm off it, and runs to its other end, as
+// built and turned askew.
+TEST(SurfaceIntersection, FindsWhereAPlaneCutsAShallowTroughAtAGrazingAngle) {
+  constexpr double mm = 1e-3, kRadius = 40 * mm, kAcross = 2 * mm, kReach = 5 * mm;
+  for (const bool rational : {true, false}) {
+    // The crossing runs along x at y = kAcross, on the trough's surface there.
+    const double height = rational ? kRadius - std::sqrt(kRadius * kRadius - kAcross * kAcross)
+                                   : kAcross * kAcross / (2 * kRadius);
+    const double slope = rational ? kAcross / (kRadius - height) : kAcross / kRadius;
+    const Vec3 normal = Unit(Vec3{0, -slope, 1}), across = Unit(Vec3{0, 1, slope});
+    const Vec3 on{0, kAcross, height};
+    for (const Transform& motion : {Transform{}, SkewMotion()}) {
+      for (const double degrees : {3, 4, 5, 10}) {
+        for (const double off : {0.0, 7e-9}) {
+          SCOPED_TRACE(testing::Message()
+                       << (rational ? "wall " : "trough ") << degrees << "°, " << off << " off");
+          const double angle = degrees * kPi / 180;
+          const Surface trough = Trough(rational).Transformed(motion);
+          const Surface cut = PlaneAt(motion.Point(on), motion.Direction(std::cos(angle) * normal +
+                                                                         std::sin(angle) * across));
+          const Vec3 start = motion.Point(on - kReach * kXAxis + off * normal);
+          const Vec3 end = motion.Point(on + kReach * kXAxis);
+          const std::optional<Arc> arc =
+              IntersectBetween(cut, trough, start, motion.Direction(kXAxis), end);
+          ASSERT_TRUE(arc);
+          EXPECT_TRUE(IsAt(arc->At(0), start, off + kLinearTolerance));
+          EXPECT_TRUE(IsAt(arc->At(1), end, kLinearTolerance));
+          const Vec3 from = motion.Point(on), along = motion.Direction(kXAxis);
+          for (int i = 0; i <= 20; ++i) {
+            const Vec3 point = arc->At(i / 20.0);
+            EXPECT_LT(Length(Reject(point - from, along)), kLinearTolerance);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane
