@@ -17,9 +17,9 @@ using testing::IsEmpty;
 // A curved wall written as a strip of facets 0.06 to 0.46 wide whose corners stand off a smooth
 // curve by up to a micrometre, as tessellated walls do: the normals of neighbours differ by 0.1 to
 // 1 degree, not always in one sense, and some facets lie in one plane with the next but one. The
-// outline of a plate behind it, in metres: the wall from one end to the other, then two corners
-// that close the plate on the side of larger y.
-std::vector<corvane::Vec3> TessellatedWallOutline() {
+// outline of a plate behind it, in metres: the wall from the corner given to its end, then two
+// corners that close the plate on the side of larger y.
+std::vector<corvane::Vec3> TessellatedWallOutline(std::size_t fromCorner = 0) {
   constexpr double kMm = 1e-3;
   // The wall's corners from one end to the other, with the material on the side of larger y.
   const std::vector<std::array<double, 2>> wall{
@@ -45,9 +45,11 @@ std::vector<corvane::Vec3> TessellatedWallOutline() {
       {-7.1063627, -12.3300363},  {-7.0466150, -12.3114919},  {-6.9886180, -12.2944946},
       {-6.7505807, -12.2206172},  {-6.6846281, -12.2001526},  {-6.6276077, -12.1811451}};
   std::vector<corvane::Vec3> outline;
-  for (const auto& [x, y] : wall) outline.push_back(kMm * corvane::Vec3{x, y, 0});
+  for (std::size_t i = fromCorner; i < wall.size(); ++i) {
+    outline.push_back(kMm * corvane::Vec3{wall[i][0], wall[i][1], 0});
+  }
   outline.push_back(kMm * corvane::Vec3{wall.back()[0], -5, 0});
-  outline.push_back(kMm * corvane::Vec3{wall.front()[0], -5, 0});
+  outline.push_back(kMm * corvane::Vec3{wall[fromCorner][0], -5, 0});
   return outline;
 }
 
@@ -335,33 +337,46 @@ TEST_P(ClashRepairTest, AFacetMovedIntoATessellatedWallCutsItFlatAndLeavesNoSliv
 // the whole body here, and on a case of sixty such features more than the repair's bound allows,
 // so that every such drag was refused. Only straight: turned askew, the bosses' boxes reach the
 // faces beside them, and the bosses go into the cells with the rest.
+//
+// On the wall from its 16th corner, the cut runs out at the wall's end and takes the body's box
+// in. The volume of what the repair made, which tells that it is not inside out, was measured from
+// the middle of the box as it then was, from which no face had its share kept, and every boss top
+// was measured again. On a case of a thousand faces that spent the repair's bound after a cut
+// that had worked; any change to the last bit of the box does the same.
 class UntouchedFeatureTest : public ClashRepairTest {};
 
 TEST_P(UntouchedFeatureTest, ARepairEvaluatesNoPointOfAFreeFormFeatureThatTookNoPart) {
   constexpr double mm = 1e-3, height = 2 * mm, depth = 0.1 * mm;
-  const std::vector<Vec3> outline = TessellatedWallOutline();
-  Corners corners;
-  for (const Vec3& corner : outline) corners.push_back({corner.x, corner.y, 0});
-  std::vector<Inset> bosses;
-  for (const double x : {-12.0, -11.0, -9.0, -8.0}) {
-    bosses.push_back(RoundInset(x * mm, -8 * mm, 0.4 * mm, height + 0.3 * mm));
+  // The wall from its 1st corner or its 16th, and the facet moved, from the 26th corner to the
+  // 27th: the cut across the shorter wall runs out at its end, and takes the box in.
+  for (const std::size_t from : {0, 15}) {
+    SCOPED_TRACE(from);
+    const std::vector<Vec3> outline = TessellatedWallOutline(from);
+    Corners corners;
+    for (const Vec3& corner : outline) corners.push_back({corner.x, corner.y, 0});
+    std::vector<Inset> bosses;
+    for (const double x : {-11.0, -10.0, -9.0, -8.0}) {
+      bosses.push_back(RoundInset(x * mm, -8 * mm, 0.4 * mm, height + 0.3 * mm));
+    }
+    SLB_tag plate = MakePrism(corners, height, bosses);
+    for (const double x : {-11.0, -10.0, -9.0, -8.0}) {
+      FitFace(FaceAt(plate, corvane::ToRecord(mm * Vec3{x, -8, 2.3})), 1e-9);
+    }
+    Use(plate);
+    const corvane::Box3 box = corvane::BoundsOfTopology(body);
+    const Vec3 start = outline[25 - from], end = outline[26 - from];
+    const Vec3 inwards = corvane::Unit(Vec3{start.y - end.y, end.x - start.x, 0});
+    const SLB_tag facet = Face(0.5 * (start + end) + Vec3{0, 0, height / 2});
+    const std::uint64_t before = corvane::SplineSurfacePointsEvaluated();
+    const GYX_error error = Change({{facet, Move(depth * inwards)}});
+    const std::uint64_t byTheChange = corvane::SplineSurfacePointsEvaluated() - before;
+    ASSERT_EQ(error, GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(corvane::ConnectedPieces(body).size(), 1u);
+    EXPECT_EQ(corvane::BoundsOfTopology(body) == box, from == 0);
+    EXPECT_EQ(byTheChange, 0u);
+    RollBack();
   }
-  SLB_tag plate = MakePrism(corners, height, bosses);
-  for (const double x : {-12.0, -11.0, -9.0, -8.0}) {
-    FitFace(FaceAt(plate, corvane::ToRecord(mm * Vec3{x, -8, 2.3})), 1e-9);
-  }
-  Use(plate);
-  const Vec3 start = outline[25], end = outline[26];
-  const Vec3 inwards = corvane::Unit(Vec3{start.y - end.y, end.x - start.x, 0});
-  const SLB_tag facet = Face(0.5 * (start + end) + Vec3{0, 0, height / 2});
-  const std::uint64_t before = corvane::SplineSurfacePointsEvaluated();
-  const GYX_error error = Change({{facet, Move(depth * inwards)}});
-  const std::uint64_t byTheChange = corvane::SplineSurfacePointsEvaluated() - before;
-  ASSERT_EQ(error, GYX_ERROR_none_c);
-  EXPECT_TRUE(IsValidBody(body));
-  EXPECT_EQ(corvane::ConnectedPieces(body).size(), 1u);
-  EXPECT_EQ(byTheChange, 0u);
-  RollBack();
 }
 
 INSTANTIATE_STRAIGHT_AND_SKEW(ClashRepairTest);

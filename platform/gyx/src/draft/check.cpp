@@ -277,8 +277,9 @@ Verdict Check(const Draft& draft, const CheckOptions& options) {
   return Checker(draft, options).Run();
 }
 
-void RequireSoundShells(Tag body) {
-  Require(CountMembers(body, SLB_CLASS_face) > 0 && VolumeOfBody(body) > 0,
+void RequireSoundShells(Tag body, const std::optional<Vec3>& apex) {
+  Require(CountMembers(body, SLB_CLASS_face) > 0 &&
+              (apex ? VolumeOfBody(body, *apex) : VolumeOfBody(body)) > 0,
           GYX_ERROR_body_negated_c);
   if (CountMembers(body, SLB_CLASS_region) > 2) {
     Require(CheckBody(body, {.max_faults = 1, .face_clashes = false}).empty(),

@@ -48,7 +48,11 @@ struct CheckWork {
 };
 
 // Settles a verdict's doubt once the draft has been written, in time proportional to the body.
-// Fails with GYX_ERROR_body_negated_c or GYX_ERROR_face_clash_c.
-void RequireSoundShells(Tag body);
+// Fails with GYX_ERROR_body_negated_c or GYX_ERROR_face_clash_c. The volume is measured from
+// `apex` where one is given, and otherwise from the middle of the body's box. A face keeps its
+// share of a volume measured from one apex, so a face that a change left as it was is not
+// measured again from the same apex; the middle of the box moves with the last bit of any face's
+// box, and every free-form face is then measured anew.
+void RequireSoundShells(Tag body, const std::optional<Vec3>& apex = std::nullopt);
 
 }  // namespace gyx

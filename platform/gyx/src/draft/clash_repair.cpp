@@ -39,7 +39,7 @@ void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystan
   Tags faces = ApplyBrep(editor, body, solid);
   std::erase_if(faces, [&](Tag face) { return bystanders.Has(face); });
   Require(CheckFaces(faces, {.max_faults = 1}, {&passed, 1}).empty(), GYX_ERROR_face_clash_c);
-  RequireSoundShells(body);
+  RequireSoundShells(body, passed.empty() ? std::nullopt : std::optional(RepairApex(passed)));
 }
 
 // Twice its area over its boundary's length: the width of a strip.
@@ -216,6 +216,20 @@ void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOp
 }
 
 }  // namespace
+
+Vec3 RepairApex(const PassedShapes& passed) {
+  Box3 box;
+  for (const auto& [face, shape] : passed) box.Add(shape.Bounds());
+  return box.Centre();
+}
+
+void MeasureBeforeRepair(const PassedShapes& passed) {
+  const Vec3 apex = RepairApex(passed);
+  for (const auto& [face, shape] : passed) {
+    shape.Volume(apex);
+    shape.Strips(apex);
+  }
+}
 
 void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed,
                    std::span<const TrimmedFace> removed, const PassedShapes& passed) {

@@ -30,4 +30,15 @@ namespace gyx {
 void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed = {},
                    std::span<const TrimmedFace> removed = {}, const PassedShapes& passed = {});
 
+// The point from which a repair measures the volume of what it makes, to tell that it is not
+// inside out: the middle of the box of the body's faces as `passed` has them. Measured from the
+// same point as ever, the faces that a repair leaves as they were keep their shares of the volume
+// from the last time, and only those that it cut are measured again.
+Vec3 RepairApex(const PassedShapes& passed);
+
+// Measures the shares of the body's faces, as `passed` has them, of its volume from RepairApex, so
+// that a repair within a bound does not spend it on the faces that it leaves as they were. A share
+// is kept with the face, so this costs only as often as the body's faces themselves change.
+void MeasureBeforeRepair(const PassedShapes& passed);
+
 }  // namespace gyx

@@ -109,6 +109,7 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
   const std::vector<TrimmedFace> removed =
       repairs ? RemovedFaces(draft) : std::vector<TrimmedFace>{};
   const PassedShapes before = repairs ? ShapesBefore(body) : PassedShapes{};
+  if (repairs) MeasureBeforeRepair(before);
   std::map<Id, Tag> made = Commit(draft, editor);
   WithinBound([&] {
     if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed, removed, before);
