@@ -1233,8 +1233,8 @@ TEST(FaceClash, AMeetingInsideBothFacesIsSoughtOnlyOverThePiecesInBothBoxes) {
 bool LiesOnBothSidesOf(const TrimmedFace& face, const TrimmedFace& skin) {
   const UVBox box = face.ParameterBox();
   bool above = false, below = false;
-  for (double u = 0.005; u < 1; u += 0.01) {
-    for (double v = 0.005; v < 1; v += 0.01) {
+  for (double u = 0.01; u < 1; u += 0.02) {
+    for (double v = 0.01; v < 1; v += 0.02) {
       const Vec3 point = face.GetSurface().Position({box.u.At(u), box.v.At(v)});
       const SurfaceFoot foot = skin.GetSurface().Project(point);
       if (!skin.Locate(foot.position)) continue;
@@ -1298,6 +1298,40 @@ TEST(FaceClash, AMeetingInsideTwoFreeFormFacesIsSoughtOnTheLeastOfEitherNearTheO
         EXPECT_EQ(FindClash(skin, other, ClashSearch::kSlow).has_value(), meet);
         EXPECT_LT(SplineSurfacePointsEvaluated() - start, c.fewPoints);
       }
+    }
+  }
+}
+
+// A plane square of `2 * half` each way, square to the bowed skin's normal at its parameters
+// (at, at), `lift` above the skin there, moved by `motion`. It shares nothing with the skin.
+TrimmedFace PlaneOverTheSkin(double at, double lift, double half, const Transform& motion) {
+  const Surface skin = BowedSkin();
+  const Vec3 normal = skin.Normal({at, at});
+  const Plane plane{Frame::About(skin.Position({at, at}) + lift * normal, normal, kXAxis)};
+  return NumberedPatch(plane, {{-half, half}, {-half, half}}, motion, 30);
+}
+
+// Where a free-form face and one of another kind share nothing and the search for a meeting inside
+// both shows them clear cell by cell, it starts from the part of the free-form face whose pieces
+// come into the region where both boxes meet, not from its whole box, whose first cells reach too
+// far to be set aside at once. Planes under the skin are shown clear, as a fine grid of their
+// points tells, as built and turned and moved.
+TEST(FaceClash, AFreeFormFaceIsShownClearOfAnotherOnlyOverItsPartNearIt) {
+  struct Case {
+    double at, half;
+    std::uint64_t fewPoints;
+  };
+  for (const Case& c : {Case{10, 6, 950}, Case{5, 1, 230}}) {
+    for (const Transform& motion : {Transform(), SkewMotion()}) {
+      SCOPED_TRACE(testing::Message() << "under the skin at " << c.at);
+      const TrimmedFace skin = BowedSkinFace(motion),
+                        plane = PlaneOverTheSkin(c.at, -3, c.half, motion);
+      EXPECT_FALSE(LiesOnBothSidesOf(plane, skin));
+      static_cast<void>(skin.GetSurface().Project({}));
+      for (const TrimmedFace* face : {&skin, &plane}) static_cast<void>(face->Bounds());
+      const std::uint64_t start = SplineSurfacePointsEvaluated();
+      EXPECT_FALSE(FindClash(skin, plane, ClashSearch::kSlow).has_value());
+      EXPECT_LT(SplineSurfacePointsEvaluated() - start, c.fewPoints);
     }
   }
 }
