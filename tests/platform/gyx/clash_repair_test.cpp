@@ -286,6 +286,66 @@ TEST_P(ClashRepairTest, AFloorsSlopeRunningOnPastAWallsFootJoinsTheWallOnlyWhere
   }
 }
 
+// The box between two corners given in millimetres.
+SLB_tag MillimetreBox(const corvane::Vec3& low, const corvane::Vec3& high) {
+  constexpr double mm = 1e-3;
+  const corvane::Vec3 size = mm * (high - low);
+  return MakeBlock(size.x, size.y, size.z, corvane::ToRecord(mm * low));
+}
+
+// The upright concave round of `radius` at x = +-3.9, y = 0.38 (mm) between a wall x = +-3.9 and
+// a wall y = 0.38, from z = -7.9 up to `top`: the corner's material less the round's quarter.
+SLB_tag UprightCornerRound(double side, double radius, double top) {
+  constexpr double mm = 1e-3;
+  const corvane::Vec3 low{side > 0 ? 3.9 : -3.9 - radius, 0.38, -7.9};
+  const corvane::Vec3 high{side > 0 ? 3.9 + radius : -3.9, 0.38 + radius, top};
+  const corvane::Vec3 axis{side * (3.9 + radius), 0.38 + radius, -7.9};
+  const SLB_tag quarter = IntersectBodies(
+      MakeCylinder(radius * mm, 0.3 * mm, corvane::ToRecord(mm * axis)), MillimetreBox(low, high));
+  return SubtractBody(MillimetreBox(low, high), quarter);
+}
+
+// A block 8.84 mm long stands 0.1 over a floor, joined to it by a rib along the back, y > 0.38, as
+// a connector's insulator is drawn. The rib's foot is rounded into the floor with a radius of 0.1,
+// so that the round meets the block's underside square; at each end of the rib an upright round
+// of 0.08 turns the rib's end into a wall below the floor, y = 0.38, which runs on from the round
+// to the end of the floor. The underside lowered by the gap lands on the floor, and cuts the
+// upright rounds in arcs that end on their tangent to that wall: the change puts each end under a
+// micrometre short of it, and the rest of the round's edge, as short, lies in the underside
+// beyond the vertex that they share. The cells took the underside and that round for faces that
+// meet only at their edges and never cut the wall's edge into the underside, so the faces that
+// landed on each other both stayed, with an edge between three faces, and the repair failed.
+TEST_P(ClashRepairTest, AnUndersideLoweredOntoAFloorBesideTheTangentOfASmallRoundUnitesWithIt) {
+  constexpr double mm = 1e-3, radius = 0.08;
+  const auto build = [&](double underside) {
+    SLB_tag part = MillimetreBox({-4.42, -0.4, underside}, {4.42, 1.0, -7.0});
+    UniteBodies(part, MillimetreBox({-3.9, 0.48, -8.2}, {3.9, 1.0, -7.6}));
+    UniteBodies(part, MillimetreBox({-3.9, 0.38, -8.2}, {3.9, 0.48, -7.7}));
+    UniteBodies(part, MillimetreBox({-4.5, -0.225, -8.2}, {4.5, 0.38, -7.7}));
+    UniteBodies(part, MillimetreBox({-4.5, -0.225, -8.2}, {4.5, 1.0, -7.9}));
+    return part;
+  };
+  SLB_tag part = build(-7.6);
+  // The rib's foot between the upright rounds, less the quarter of its round.
+  SLB_tag foot = MillimetreBox({-3.9, 0.38, -7.7}, {3.9, 0.48, -7.6});
+  for (const double side : {-1.0, 1.0}) UniteBodies(foot, UprightCornerRound(side, radius, -7.6));
+  SubtractBody(
+      foot, IntersectBodies(MakeCylinder(0.1 * mm, 10 * mm,
+                                         corvane::ToRecord(mm * Vec3{-5, 0.38, -7.6}), {1, 0, 0}),
+                            MillimetreBox({-5, 0.38, -7.7}, {5, 0.48, -7.6})));
+  UniteBodies(part, foot);
+  Use(part);
+
+  // What it should become: the block down to the floor, with no round at the rib's foot.
+  const SLB_tag landed = build(-7.7);
+  for (const double side : {-1.0, 1.0}) UniteBodies(landed, UprightCornerRound(side, radius, -7.7));
+  const int faces = std::ssize(BodyFaces(landed));
+  const double volume = BodyVolume(landed);
+  options.distant_clash = GYX_distant_clash_repair_c;
+  const GYX_error error = Change({{Face(mm * Vec3{4.2, 0, -7.6}), Move(mm * Vec3{0, 0, -0.1})}});
+  EXPECT_TRUE(Gives(error, faces, volume));
+}
+
 // A curved wall 0.125 high, written as a strip of facets 0.06 to 0.46 wide whose corners stand off
 // a smooth curve by up to a micrometre, as tessellated walls do: the normals of neighbours differ
 // by 0.1 to 1 degree, not always in one sense, and some facets lie in one plane with the next

@@ -30,7 +30,9 @@ bool HasPassedShape(const TrimmedFace& face, const PassedShapes* passed) {
   return then != passed->end() && AreSame(then->second, face);
 }
 
-// The number of each face's batch. Two faces that both `passed` are apart.
+// The number of each face's batch. Two faces that both `passed` are apart. Two faces of one batch
+// must meet only where they share an edge or a vertex, to within Open CASCADE's own reach: it
+// takes them for one argument, and never looks for where they touch besides.
 std::vector<size_t> SeparateClashes(std::span<const TrimmedFace> faces,
                                     const std::vector<bool>& passed) {
   const BoxTree tree = TreeOf(faces);
@@ -39,7 +41,7 @@ std::vector<size_t> SeparateClashes(std::span<const TrimmedFace> faces,
     std::set<size_t> barred;
     for (int other : tree.Overlapping(tree.BoxOf(i))) {
       if (other < i && !(passed[i] && passed[other]) && !barred.contains(batches[other]) &&
-          FindClash(faces[i], faces[other])) {
+          FindClash(faces[i], faces[other], SharedReach::kLinearTolerance)) {
         barred.insert(batches[other]);
       }
     }

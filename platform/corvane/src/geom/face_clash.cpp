@@ -59,6 +59,10 @@ constexpr double kSameSolution = 1e-6;
 // How far from a shared edge or vertex a meeting may be found and still be that edge or vertex.
 constexpr double kSharedReach = 100 * kLinearTolerance;
 
+double DistanceOf(SharedReach reach) {
+  return reach == SharedReach::kBodyCheck ? kSharedReach : kLinearTolerance;
+}
+
 // The edges and vertices of a face that are at one point.
 struct Incidence {
   std::vector<int> edges;
@@ -100,15 +104,16 @@ class TrimDistances {
   std::vector<Known> known_;
 };
 
-// A trim reaches as far as its tolerance allows, and a vertex at least as far as `looseness`.
-Incidence IncidenceAt(TrimDistances& distances, double looseness) {
+// A trim reaches as far as its tolerance allows beyond `shared`, and a vertex at least as far as
+// `looseness`.
+Incidence IncidenceAt(TrimDistances& distances, double looseness, double shared) {
   const TrimmedFace& face = distances.Face();
   const Vec3& point = distances.Point();
   Incidence incidence;
-  const double vertexReach = kSharedReach + 2 * looseness;
+  const double vertexReach = shared + 2 * looseness;
   for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, vertexReach))) {
     const Trim& trim = face.TrimAt(index);
-    const double reach = kSharedReach + 2 * trim.tolerance;
+    const double reach = shared + 2 * trim.tolerance;
     const double endReach = std::max(reach, vertexReach);
     if (distances.To(index) <= reach) incidence.edges.push_back(trim.edge);
     for (const auto& [end, vertex] :
@@ -120,12 +125,12 @@ Incidence IncidenceAt(TrimDistances& distances, double looseness) {
 }
 
 // The largest tolerance of the face's trims that reach the point.
-double LoosenessAt(TrimDistances& distances) {
+double LoosenessAt(TrimDistances& distances, double shared) {
   const TrimmedFace& face = distances.Face();
   double looseness = 0;
-  for (const TrimIndex& index : face.TrimsNear(Box3::Around(distances.Point(), kSharedReach))) {
+  for (const TrimIndex& index : face.TrimsNear(Box3::Around(distances.Point(), shared))) {
     const Trim& trim = face.TrimAt(index);
-    if (distances.To(index) <= kSharedReach + 2 * trim.tolerance) {
+    if (distances.To(index) <= shared + 2 * trim.tolerance) {
       looseness = std::max(looseness, trim.tolerance);
     }
   }
@@ -145,10 +150,12 @@ bool HasSomeId(const std::vector<int>& ids) {
 // do. A vertex reaches as far as the loosest trim of either face that comes to the point: where
 // one face's trims are tight at it and the other's loose, the point where an edge of the first
 // meets the second within that trim's tolerance is still that vertex.
-bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point) {
+bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point, SharedReach reach) {
+  const double shared = DistanceOf(reach);
   TrimDistances fromA(a, point), fromB(b, point);
-  const double looseness = std::max(LoosenessAt(fromA), LoosenessAt(fromB));
-  const Incidence first = IncidenceAt(fromA, looseness), second = IncidenceAt(fromB, looseness);
+  const double looseness = std::max(LoosenessAt(fromA, shared), LoosenessAt(fromB, shared));
+  const Incidence first = IncidenceAt(fromA, looseness, shared);
+  const Incidence second = IncidenceAt(fromB, looseness, shared);
   return (HasSomeId(first.vertices) && HasSomeId(second.vertices)) ||
          HaveCommonId(first.edges, second.edges);
 }
@@ -310,7 +317,7 @@ bool KeepsClear(const Trim& trim, const Box3& bounds, const TrimmedFace& owner, 
 }
 
 std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other,
-                                    EdgeMeetings* meetings) {
+                                    EdgeMeetings* meetings, SharedReach shared) {
   const Box3 reach = other.Bounds().Inflated(kLinearTolerance);
   const bool provable = other.GetSurface().As<BSurface>() && !ShareBoundary(owner, other);
   std::optional<FaceNets> nets;
@@ -329,7 +336,7 @@ std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace&
                         std::back_inserter(points));
     }
     for (const Vec3& point : points) {
-      if (reach.Contains(point) && !IsShared(owner, other, point) && other.Locate(point))
+      if (reach.Contains(point) && !IsShared(owner, other, point, shared) && other.Locate(point))
         return point;
     }
   }
@@ -565,14 +572,15 @@ namespace {
 thread_local std::uint64_t pairsSearched = 0;
 
 std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
-                                     EdgeMeetings* meetings) {
+                                     EdgeMeetings* meetings,
+                                     SharedReach reach = SharedReach::kBodyCheck) {
   if (!a.Bounds().Inflated(kLinearTolerance).Overlaps(b.Bounds())) return std::nullopt;
   const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
   if (part == ClashSearch::kSlow) return analytic ? std::nullopt : FindInnerMeeting(a, b);
   ++pairsSearched;
   if (KeepBeyondTheirEdges(a, b)) return std::nullopt;
-  if (const std::optional<Vec3> point = FindEdgeThrough(a, b, meetings)) return point;
-  if (const std::optional<Vec3> point = FindEdgeThrough(b, a, meetings)) return point;
+  if (const std::optional<Vec3> point = FindEdgeThrough(a, b, meetings, reach)) return point;
+  if (const std::optional<Vec3> point = FindEdgeThrough(b, a, meetings, reach)) return point;
   return analytic ? FindInnerMeeting(a, b) : std::nullopt;
 }
 
@@ -590,8 +598,12 @@ std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashS
 }
 
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b) {
-  if (const std::optional<Vec3> point = FindClash(a, b, ClashSearch::kQuick)) return point;
-  return FindClash(a, b, ClashSearch::kSlow);
+  return FindClash(a, b, SharedReach::kBodyCheck);
+}
+
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, SharedReach reach) {
+  if (const auto point = FindClashKeeping(a, b, ClashSearch::kQuick, nullptr, reach)) return point;
+  return FindClashKeeping(a, b, ClashSearch::kSlow, nullptr, reach);
 }
 
 bool AreCoincident(const TrimmedFace& a, const TrimmedFace& b, double tolerance) {

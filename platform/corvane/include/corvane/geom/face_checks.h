@@ -47,6 +47,18 @@ std::vector<FaceFault> CheckFace(const TrimmedFace& face,
 // id. Only the trims of each that come near the other are looked at.
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b);
 
+// How near an edge or a vertex that both faces share a place where an edge of one meets the other
+// is still taken for that edge or vertex. The body check allows a micrometre, as files draw corners
+// where shallow edges run together. Open CASCADE, which cuts faces into cells, joins only what lies
+// within the linear tolerance (and the trims' own tolerances), so faces that it is to take as
+// meeting only where they share a boundary must keep apart beyond that: an edge of one that runs
+// on from a shared vertex for half a micrometre inside the other, as where a face lands on the
+// tangent of a round, is a clash to it.
+enum class SharedReach { kBodyCheck, kLinearTolerance };
+
+// The same, with the reach given, over both parts of the search.
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, SharedReach reach);
+
 // The two parts of that search, which in turn find what it finds. The quick part looks for an edge
 // of either face through the other and, where both surfaces are analytic, for their intersection
 // inside both; the slow part for an intersection with a free-form surface that closes up inside
