@@ -76,3 +76,49 @@ TEST(Import, KeepsTheVertexWhereTwoCurvesRunOnSmoothlyBetweenSurfacesTangentOnly
 
 }  // namespace
 }  // namespace corvane::bridge
+
+namespace corvane {
+namespace {
+
+// A square, and a ring that touches its lower side at a vertex there: the side and the ring leave
+// that vertex along one tangent, as where a face that landed exactly on a round is cut. Whichever
+// way the ring runs, on either side, and whichever use comes first, each use is in one loop once.
+TEST(Brep, TakesNoUseTwiceWhereARingTouchesALoopAtAVertex) {
+  const std::vector<Vec3> corners{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+  const auto straight = [&](int start, int end) {
+    const Vec3 &from = corners[start], &to = corners[end];
+    return Brep::Edge{
+        .arc = {Line{from, Unit(to - from)}, {0, Distance(from, to)}}, .start = start, .end = end};
+  };
+  for (const bool above : {true, false}) {
+    for (const bool anticlockwise : {true, false}) {
+      for (const bool ringFirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (above ? "above" : "below") << ", "
+                                        << (anticlockwise ? "anticlockwise" : "clockwise") << ", "
+                                        << (ringFirst ? "the ring first" : "the square first"));
+        Brep brep;
+        for (const Vec3& corner : corners) brep.vertices.push_back({.position = corner});
+        brep.edges = {straight(0, 1), straight(1, 2), straight(2, 3), straight(3, 4),
+                      straight(4, 0)};
+        // From the vertex where it touches, round its centre.
+        const Vec3 centre{1, above ? 0.5 : -0.5, 0};
+        brep.edges.push_back(
+            {.arc = {Circle{{centre, kZAxis, Unit(corners[1] - centre)}, 0.5}, {0, 2 * kPi}},
+             .start = 1,
+             .end = 1});
+        brep.faces.push_back({.surface = Plane{Frame::About({}, kZAxis)}});
+        std::vector<Brep::Use> uses{{0, true}, {1, true}, {2, true}, {3, true}, {4, true}};
+        uses.insert(ringFirst ? uses.begin() : uses.end(), Brep::Use{5, anticlockwise});
+        ASSERT_NO_THROW(brep.AddLoops(0, uses));
+        std::vector<int> taken;
+        for (const Brep::Loop& loop : brep.faces[0].loops) {
+          for (const Brep::Use& use : loop.uses) taken.push_back(use.edge);
+        }
+        EXPECT_THAT(taken, testing::UnorderedElementsAre(0, 1, 2, 3, 4, 5));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane

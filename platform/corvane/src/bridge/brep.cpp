@@ -189,16 +189,20 @@ class BrepWriter {
 void Brep::AddLoops(int face, const std::vector<Use>& uses) {
   std::map<int, std::vector<size_t>> leaving;
   for (size_t i = 0; i < uses.size(); ++i) leaving[StartOf(uses[i])].push_back(i);
+  std::vector<bool> taken(uses.size());
+  size_t first = 0;
+  // A use that an earlier loop took is no way on. Where a ring touches a loop at a vertex, all
+  // three leave it along one tangent, and the sharpest turn back from the ring may be the loop's.
   const auto after = [&](size_t use) {
     if (EndOf(uses[use]) == kNoVertex) return use;
-    const std::vector<size_t>& choices = leaving[EndOf(uses[use])];
+    std::vector<size_t> choices = leaving[EndOf(uses[use])];
+    std::erase_if(choices, [&](size_t choice) { return taken[choice] && choice != first; });
     Require(!choices.empty(), SLB_ERROR_bad_topology_c);
     return choices.size() == 1 ? choices[0]
                                : SharpestLeft(*this, faces[face], uses[use], uses, choices);
   };
 
-  std::vector<bool> taken(uses.size());
-  for (size_t first = 0; first < uses.size(); ++first) {
+  for (; first < uses.size(); ++first) {
     if (taken[first]) continue;
     Loop loop;
     size_t use = first;
