@@ -11,6 +11,7 @@
 
 #include "change/bend.h"
 #include "change/extension.h"
+#include "change/solver.h"
 #include "change/step_faces.h"
 #include "change/surface_plan.h"
 #include "change/vertex_split.h"
@@ -865,6 +866,56 @@ TEST_F(FollowerTest, KeepsTheLooseCornerOnceARoundSlidesAlongTheRingPastIt) {
     EXPECT_EQ(std::ranges::count_if(
                   corners, [](SLB_tag vertex) { return corvane::FacesOf(vertex).size() == 4; }),
               test.staysOne ? 1 : 0);
+  }
+}
+
+
+// A block under a dome of radius 200 written as a bicubic, its side at x = 100 rounded to 10 where
+// it meets the dome. Moved in by 1, the side takes the round with it, remade as a pipe about a
+// marched spine on the dome's offset, and each end of the round is a corner of the pipe, an end
+// face and the dome or the side. The pipe's smooth edges run along curves of contact, each point of
+// which is a foot on the dome. A corner is measured against those curves and the pipe where it
+// starts, where it settles and as its edges are fitted, each measure a search along the spine from
+// no start: about 27,000 points of the dome and 4,900 marched points in all when each is searched
+// for afresh, against 16,000 and 3,600 when each point's feet are found once.
+TEST_F(FollowerTest, FindsTheFeetOfEachCornerOnceAmongTheCurvesOfARemadePipe) {
+  SLB_tag body = BlendEdgesAt(
+      IntersectBodies(MakeBlock(100, 60, 40), MakeCylinder(200, 120, {-10, 30, -160}, {1, 0, 0})),
+      {{100, 30, 40}}, 10);
+  const SLB_tag dome = FitFace(FaceAt(body, {50, 30, 40}), 1e-9);
+  ASSERT_NE(dome, SLB_null_tag);
+  ASSERT_TRUE(corvane::SurfaceOf(dome).As<corvane::BSurface>());
+  const SLB_tag side = FaceAt(body, {100, 30, 20});
+  const double in = 10 * std::sqrt(0.5);
+  const SLB_tag round = FaceAt(body, {90 + in, 30, 30 + in});
+  ASSERT_NE(side, SLB_null_tag);
+  ASSERT_NE(round, SLB_null_tag);
+
+  gyx::SurfacePlan plan;
+  plan.Add(side, Offset(-1));
+  plan.Add(round, Reblend());
+  const SLB_tag faces[] = {side, round};
+  const gyx::Placements placements = plan.At(faces, 1);
+  ASSERT_TRUE(placements.at(round).shape.surface.As<corvane::PipeSurface>());
+  const Draft draft(corvane::BodyOf(side));
+  const std::uint64_t spline = corvane::SplineSurfacePointsEvaluated();
+  const std::uint64_t marched = corvane::IntersectionCurvePointsEvaluated();
+  const gyx::Solution solution = gyx::Solve(draft, placements);
+  EXPECT_LT(corvane::SplineSurfacePointsEvaluated() - spline, 20'000u);
+  EXPECT_LT(corvane::IntersectionCurvePointsEvaluated() - marched, 4'300u);
+
+  ASSERT_TRUE(solution.IsComplete());
+  ASSERT_FALSE(solution.vertices.empty());
+  const auto shapeOf = [&](gyx::Id face) {
+    const auto placed = placements.find(face);
+    return placed != placements.end() ? placed->second.shape.surface
+                                      : draft.Face(face).shape.surface;
+  };
+  for (const gyx::Solution::Vertex& vertex : solution.vertices) {
+    for (gyx::Id face : draft.FacesAt(vertex.id)) {
+      EXPECT_LE(std::abs(shapeOf(face).Project(vertex.position).distance), corvane::kLinearTolerance)
+          << vertex.id << " on " << face;
+    }
   }
 }
 

@@ -217,11 +217,17 @@ std::optional<Curve> IsoCurve(const Surface& surface, int fixed, double value) {
 }
 
 Interval RangeBetween(const Curve& curve, const Vec3& from, const Vec3& to, double tolerance) {
+  return RangeBetween(curve, from, to, tolerance,
+                      [&](const Vec3& point) { return curve.Project(point); });
+}
+
+Interval RangeBetween(const Curve& curve, const Vec3& from, const Vec3& to, double tolerance,
+                      const std::function<CurveFoot(const Vec3&)>& footOf) {
   const double period = curve.Period();
-  Interval between{curve.Project(from).parameter, 0};
+  Interval between{footOf(from).parameter, 0};
   const bool closed = AreCoincident(from, to, tolerance);
   if (period > 0 && closed) return {between.low, between.low + period};
-  between.high = curve.Project(to).parameter;
+  between.high = footOf(to).parameter;
   if (period > 0) return {between.low, WrapFrom(between.high, between.low, period)};
 
   // On a curve that closes without being periodic, the seam is both the first place and the last.

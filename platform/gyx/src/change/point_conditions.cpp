@@ -72,12 +72,46 @@ std::vector<Arc> Carriers(const PointConditions& conditions) {
 
 }  // namespace
 
+KeptFeet::Key KeptFeet::KeyOf(const void* shape, const Vec3& point) {
+  return {shape, {point.x, point.y, point.z}};
+}
+
+SurfaceFoot KeptFeet::Project(const Surface& surface, const Vec3& point) {
+  if (surface.IsAnalytic()) return surface.Project(point);
+  const Key key = KeyOf(&surface.Shape(), point);
+  if (const auto found = onSurfaces_.find(key); found != onSurfaces_.end()) {
+    return found->second.second;
+  }
+  const SurfaceFoot foot = surface.Project(point);
+  onSurfaces_.emplace(key, std::pair{surface, foot});
+  return foot;
+}
+
+CurveFoot KeptFeet::Project(const Curve& curve, const Vec3& point) {
+  if (curve.IsAnalytic()) return curve.Project(point);
+  const Key key = KeyOf(&curve.Shape(), point);
+  if (const auto found = onCurves_.find(key); found != onCurves_.end()) {
+    return found->second.second;
+  }
+  const CurveFoot foot = curve.Project(point);
+  onCurves_.emplace(key, std::pair{curve, foot});
+  return foot;
+}
+
+SurfaceFoot PointConditions::FootOn(const Surface& surface, const Vec3& point) const {
+  return kept ? kept->Project(surface, point) : surface.Project(point);
+}
+
+CurveFoot PointConditions::FootOn(const Curve& curve, const Vec3& point) const {
+  return kept ? kept->Project(curve, point) : curve.Project(point);
+}
+
 double PointConditions::Gap(const Vec3& point) const {
   double gap = 0;
   for (const Surface& surface : surfaces) {
-    gap = std::max(gap, Distance(surface.Project(point).position, point));
+    gap = std::max(gap, Distance(FootOn(surface, point).position, point));
   }
-  for (const Curve& curve : curves) gap = std::max(gap, curve.Project(point).distance);
+  for (const Curve& curve : curves) gap = std::max(gap, FootOn(curve, point).distance);
   return gap;
 }
 
@@ -101,8 +135,8 @@ PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balance
   Vec3 point = start;
   std::vector<SurfaceFoot> surfaceFeet;
   std::vector<CurveFoot> curveFeet;
-  for (const Surface& surface : surfaces) surfaceFeet.push_back(surface.Project(point));
-  for (const Curve& curve : curves) curveFeet.push_back(curve.Project(point));
+  for (const Surface& surface : surfaces) surfaceFeet.push_back(FootOn(surface, point));
+  for (const Curve& curve : curves) curveFeet.push_back(FootOn(curve, point));
 
   std::vector<Row> rows;
   for (int round = 0; round < kMaxSteps; ++round) {

@@ -2,8 +2,11 @@
 
 // Finding a point that lies on given surfaces and curves.
 
+#include <array>
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "call.h"
@@ -11,11 +14,35 @@
 
 namespace gyx {
 
+// The nearest points of free-form curves and surfaces, kept for points that are asked about again.
+// A solve measures a vertex against its faces and edges where it starts, where it settles and as
+// each edge is found. On a pipe about a marched spine, or a curve of contact with a free-form face,
+// each of those feet is a search along the spine from no start, of hundreds of points, and the
+// same question has the same answer. Closed forms are worked out afresh: they cost less than the
+// lookup.
+class KeptFeet {
+ public:
+  SurfaceFoot Project(const Surface& surface, const Vec3& point);
+  CurveFoot Project(const Curve& curve, const Vec3& point);
+
+ private:
+  // A shape is known by where its numbers lie. Each entry holds a handle to it, so that no other
+  // shape can come to lie there while the feet are kept. The keys are only looked up, never
+  // walked, so no address decides anything.
+  using Key = std::pair<const void*, std::array<double, 3>>;
+  static Key KeyOf(const void* shape, const Vec3& point);
+  std::map<Key, std::pair<Surface, SurfaceFoot>> onSurfaces_;
+  std::map<Key, std::pair<Curve, CurveFoot>> onCurves_;
+};
+
 // A curve stands in where two surfaces only touch, and so could not hold the point by themselves.
 struct PointConditions {
   std::vector<Surface> surfaces;
   std::vector<Curve> curves;
   double tolerance = kLinearTolerance;
+  // Where given, the feet from no start are taken from it and kept in it. It must outlive the
+  // conditions and every copy of them.
+  KeptFeet* kept = nullptr;
 
   // The distance to the farthest of them.
   double Gap(const Vec3& point) const;
@@ -37,6 +64,8 @@ struct PointConditions {
     double miss = kInfinity;    // The distance to the farthest foot.
   };
   Settled Settle(const Vec3& start, bool balanced) const;
+  SurfaceFoot FootOn(const Surface& surface, const Vec3& point) const;
+  CurveFoot FootOn(const Curve& curve, const Vec3& point) const;
 };
 
 }  // namespace gyx

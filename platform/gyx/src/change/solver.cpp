@@ -297,7 +297,8 @@ PointConditions Solver::ConditionsOf(Id id) {
   const bool parts = vertex.edges.size() > 3;
   PointConditions conditions{
       .tolerance = std::max(kLinearTolerance, parts ? vertex.heldWithin.value_or(vertex.tolerance)
-                                                    : vertex.tolerance)};
+                                                    : vertex.tolerance),
+      .kept = &feet_};
   for (Id face : draft_.FacesAt(id)) conditions.surfaces.push_back(ShapeOf(face).surface);
   for (Id edgeId : vertex.edges) {
     const DraftEdge& edge = draft_.Edge(edgeId);
@@ -344,7 +345,8 @@ bool Solver::KeepsBranch(Id id, const Vec3& position) {
   const Guide& guide = GuideOf(steepest.edge);
   const Vec3 direction =
       guide.curve
-          ? (guide.sense ? 1 : -1) * guide.curve.Tangent(guide.curve.Project(position).parameter)
+          ? (guide.sense ? 1 : -1) *
+                guide.curve.Tangent(feet_.Project(guide.curve, position).parameter)
           : TurnDirection(draft_.Edge(steepest.edge), position);
   return (Dot(direction, NormalOf(ShapeOf(crossed), position)) * slope >= 0) == steepest.positive;
 }
@@ -400,7 +402,7 @@ std::optional<Vec3> Solver::NearerItsFaces(Id id, const PointConditions& conditi
   for (Id edgeId : draft_.Vertex(id).edges) {
     const Curve& curve = GuideOf(edgeId).curve;
     if (!curve) continue;
-    const Vec3 foot = curve.Project(position).position;
+    const Vec3 foot = feet_.Project(curve, position).position;
     const bool isOff =
         std::ranges::any_of(draft_.Edge(edgeId).sides, [&](const DraftEdge::Side& side) {
           return side.face != kOutside &&
@@ -464,7 +466,7 @@ std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& 
   for (Id edgeId : crossings) {
     const DraftEdge& crossing = draft_.Edge(edgeId);
     if (IsPastEndOfKeptEdge(crossing, *held, room)) return std::nullopt;
-    const Vec3 off = *held - GuideOf(edgeId).curve.Project(*held).position;
+    const Vec3 off = *held - feet_.Project(GuideOf(edgeId).curve, *held).position;
     if (Length(off) <= kLinearTolerance) continue;
     const bool alongside = std::ranges::any_of(draft_.FinsFrom(id), [&](Fin fin) {
       const DraftEdge& other = draft_.Edge(fin.edge);

@@ -258,6 +258,8 @@ class Solver {
   std::function<void()> spend_;
   std::unordered_map<Id, Guide> guides_;
   std::unordered_map<Id, std::optional<Solution::Vertex>> vertices_;
+  // The feet that the vertices' conditions find, which their edges and neighbours ask for again.
+  mutable KeptFeet feet_;
   // The vertices of three faces that their faces and curves hold only loosely, as the curve of a
   // smooth edge between two of them may: within the tolerance of each, but not on all of them. Each
   // with the distance to the farthest of them.

@@ -182,8 +182,11 @@ std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curv
   }
 
   const Vec3 &start = PositionOf(edge.start), &end = PositionOf(edge.end);
+  // The vertices were measured against the curve where they settled.
+  const auto footOf = [&](const Vec3& point) { return feet_.Project(curve, point); };
   const auto arcFor = [&](bool forward) {
-    return Arc{curve, forward ? RangeBetween(curve, start, end) : RangeBetween(curve, end, start)};
+    return Arc{curve, forward ? RangeBetween(curve, start, end, kLinearTolerance, footOf)
+                              : RangeBetween(curve, end, start, kLinearTolerance, footOf)};
   };
   const Arc arc = arcFor(sense);
   if (!ReachesVertices(edge, arc, sense)) return std::nullopt;

@@ -1,6 +1,7 @@
 // Shapes derived from other shapes. Each comes in the simplest kind that is exact.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,6 +42,10 @@ Curve Reversed(const Curve& curve);
 // on an open curve, the interval is empty: its ends are still their parameters.
 Interval RangeBetween(const Curve& curve, const Vec3& from, const Vec3& to,
                       double tolerance = kLinearTolerance);
+// The same, with the feet of the points on the curve found by `footOf`, as by a caller that keeps
+// the feet it has found.
+Interval RangeBetween(const Curve& curve, const Vec3& from, const Vec3& to, double tolerance,
+                      const std::function<CurveFoot(const Vec3&)>& footOf);
 
 // A plane that holds the arc.
 std::optional<Plane> PlaneOf(const Arc& arc, double tolerance = kLinearTolerance);
