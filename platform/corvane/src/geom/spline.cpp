@@ -461,15 +461,34 @@ struct SplineStepper::Patch {
 
 SplineStepper::SplineStepper(const BSurface& surface) : surface_(surface) {}
 
-SplineStepper::~SplineStepper() = default;
+SplineStepper::~SplineStepper() {
+  // Searches on one thread nest only a few deep.
+  constexpr size_t kMostSpare = 8;
+  std::vector<std::unique_ptr<Patch>>& spares = SparePatches();
+  if (patch_ && spares.size() < kMostSpare) spares.push_back(std::move(patch_));
+}
+
+std::vector<std::unique_ptr<SplineStepper::Patch>>& SplineStepper::SparePatches() {
+  thread_local std::vector<std::unique_ptr<Patch>> spares;
+  return spares;
+}
 
 std::uint64_t SplineStepper::PatchesGathered() { return patchesGathered; }
 
 SurfacePoint SplineStepper::Evaluate(const UV& uv) {
   constexpr int kOrder = 2;
   const PieceEvaluator inU(surface_.u, uv.u, Side::kAbove), inV(surface_.v, uv.v, Side::kAbove);
-  // Left unfilled: only the rows and points of the patch are written, and only they are read.
-  if (!patch_) patch_ = std::make_unique_for_overwrite<Patch>();
+  // Left unfilled, or as an earlier stepper left it: only the rows and points of the patch are
+  // written before they are read, since a stepper's first point always gathers its patch.
+  if (!patch_) {
+    std::vector<std::unique_ptr<Patch>>& spares = SparePatches();
+    if (spares.empty()) {
+      patch_ = std::make_unique_for_overwrite<Patch>();
+    } else {
+      patch_ = std::move(spares.back());
+      spares.pop_back();
+    }
+  }
   if (inU.First() != firstU_ || inV.First() != firstV_) {
     FillRows(surface_, inU, inV, patch_->rows);
     firstU_ = inU.First();

@@ -106,8 +106,12 @@ class SplineStepper {
  private:
   struct Patch;
 
+  // A patch's rows take tens of kilobytes, and a stepper is made for every search: each thread
+  // keeps the patches of steppers gone for those to come.
+  static std::vector<std::unique_ptr<Patch>>& SparePatches();
+
   const BSurface& surface_;
-  std::unique_ptr<Patch> patch_;  // Made at the first point.
+  std::unique_ptr<Patch> patch_;  // Taken at the first point.
   int firstU_ = -1;               // The first control points of the patch kept, each way.
   int firstV_ = -1;
 };

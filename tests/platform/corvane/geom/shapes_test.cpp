@@ -218,6 +218,25 @@ TEST(Splines, AStepperGathersAPatchOnlyWhereItsPointsLeaveIt) {
       << SplineSurfacePointsEvaluated() - points << " points";
 }
 
+// A stepper takes the patch that one gone before it left on its thread, and gathers its own points
+// into it before it reads any: the same control points' places on another surface, with other
+// weights and points, give that surface's own evaluations.
+TEST(Splines, AStepperAfterAnotherEvaluatesOnlyItsOwnSurface) {
+  const BSurface ripple = Ripple();
+  BSurface raised = ripple;
+  for (Vec3& point : raised.points) point.z += 2;
+  for (double& weight : raised.weights) weight = 2.5 - weight;
+  const BSurface& other = raised;
+  const UV places[] = {{0.1, 0.2}, {0.5, 0.55}};
+  for (const UV& uv : places) {
+    for (const BSurface* surface : {&ripple, &other, &ripple}) {
+      SplineStepper stepper(*surface);
+      EXPECT_TRUE(AreSame(stepper.Evaluate(uv), EvaluateSpline(*surface, uv, Side::kAbove,
+                                                               Side::kAbove, 2)));
+    }
+  }
+}
+
 // A search that hands back the evaluation it ended with gives what projecting and evaluating afresh
 // gives, and counts as much work: the bounds of the toolkit's searches hang on that count.
 TEST(Surfaces, AProjectionThatHandsBackItsEvaluationIsThePlainOneAndCountsAsMuch) {
