@@ -300,8 +300,8 @@ std::vector<Vec3> WitnessesAlong(const Arc& arc, const TrimmedFace& face) {
   return points;
 }
 
-// Whether the trim keeps so far from a free-form face that shares nothing of the owner's boundary
-// that no intersection of the two could be a point of both: one within the trim's tolerance of the
+// Whether the trim keeps so far from a free-form face, at none of whose vertices it ends, that no
+// intersection of the two could be a point of both: one within the trim's tolerance of the
 // surface, inside the face's box. Mostly such edges pass well clear, and a proof by the nets of the
 // surface's parts costs far less than intersecting. The nets are made once for all the trims.
 bool KeepsClear(const Trim& trim, const Box3& bounds, const TrimmedFace& owner, const Box3& reach,
@@ -316,15 +316,30 @@ bool KeepsClear(const Trim& trim, const Box3& bounds, const TrimmedFace& owner, 
                         trim.tolerance + kLinearTolerance);
 }
 
+// Whether a trim ends at a vertex of the face: there it meets the face, and no proof parts them.
+bool EndsAtVertexOf(const Trim& trim, const std::vector<int>& vertices) {
+  return std::ranges::binary_search(vertices, trim.startVertex) ||
+         std::ranges::binary_search(vertices, trim.endVertex);
+}
+
 std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other,
                                     EdgeMeetings* meetings, SharedReach shared) {
   const Box3 reach = other.Bounds().Inflated(kLinearTolerance);
-  const bool provable = other.GetSurface().As<BSurface>() && !ShareBoundary(owner, other);
+  // Of two faces that share some of their boundaries, the trims that end elsewhere are mostly as
+  // clear of the other face as those of faces that share nothing. Their proofs count other work
+  // than the intersections they spare, so they are tried only where no work limit holds.
+  const bool provable = other.GetSurface().As<BSurface>() != nullptr;
+  const bool sharing = provable && ShareBoundary(owner, other);
+  const bool proveSharing = sharing && !IsWorkBounded();
+  const std::vector<int> vertices = proveSharing ? VerticesOf(other) : std::vector<int>{};
+  const auto mayBeProved = [&](const Trim& trim) {
+    return provable && (!sharing || (proveSharing && !EndsAtVertexOf(trim, vertices)));
+  };
   std::optional<FaceNets> nets;
   for (const int item : owner.TrimTree().Overlapping(reach)) {
     const Trim& trim = owner.TrimAt(owner.IndexOfItem(item));
     if (HasEdge(other, trim)) continue;
-    if (provable) {
+    if (mayBeProved(trim)) {
       if (!nets) nets.emplace(other);
       if (KeepsClear(trim, owner.TrimTree().BoxOf(item), owner, reach, *nets)) continue;
     }

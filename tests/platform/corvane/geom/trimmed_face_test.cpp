@@ -1336,6 +1336,51 @@ TEST(FaceClash, AFreeFormFaceIsShownClearOfAnotherOnlyOverItsPartNearIt) {
   }
 }
 
+// A small sheet rising off a large free-form skin from the corner that they share. The sheet's two
+// edges that end at that corner meet the skin there and are intersected with its surface; the
+// other two keep well clear of the skin, as points along them measured to it show, and the nets
+// of the skin's parts show it for fewer points than intersecting them. Under a work limit every
+// edge is intersected, as when the limits were chosen, which is what the search cost before. Pulled down through the skin at its middle,
+// the sheet is still found to meet it. Each is tried as it is and turned and moved.
+TEST(FaceClash, EdgesOfAFaceThatSharesAVertexWithAFreeFormFaceAreShownClearWhereTheyEndElsewhere) {
+  constexpr int kCorner = 1;  // The vertex that the two share.
+  constexpr int kSteps = 32;
+  for (const Transform& motion : {Transform(), SkewMotion()}) {
+    const auto [skin, sheet] = SheetAtACornerOfASkin(0, motion);
+    for (const TrimmedFace* face : {&skin, &sheet}) {
+      static_cast<void>(face->GetSurface().Project({}));
+      static_cast<void>(face->Bounds());
+    }
+    std::uint64_t atCorner = 0, elsewhere = 0;
+    for (const Trim& trim : sheet.Loops()[0].trims) {
+      const bool endsAtCorner = trim.startVertex == kCorner || trim.endVertex == kCorner;
+      for (int k = 0; k <= kSteps && !endsAtCorner; ++k) {
+        const Vec3 point = trim.arc.curve.Position(trim.arc.range.At(double(k) / kSteps));
+        EXPECT_GT(std::abs(skin.GetSurface().Project(point).distance), 0.1);
+      }
+      const std::uint64_t start = SplineSurfacePointsEvaluated();
+      static_cast<void>(Intersect(trim.arc, skin.GetSurface(), trim.tolerance));
+      (endsAtCorner ? atCorner : elsewhere) += SplineSurfacePointsEvaluated() - start;
+    }
+    const auto quickPart = [&] {
+      const std::uint64_t start = SplineSurfacePointsEvaluated();
+      EXPECT_FALSE(FindClash(sheet, skin, ClashSearch::kQuick));
+      return SplineSurfacePointsEvaluated() - start;
+    };
+    const std::uint64_t proving = quickPart();
+    std::uint64_t intersecting = 0;
+    {
+      const WorkLimit bounded(1'000'000'000, kNoWorkLimit);
+      intersecting = quickPart();
+    }
+    EXPECT_GT(elsewhere, 0u);
+    EXPECT_GE(intersecting, atCorner + elsewhere);
+    EXPECT_LT(proving + elsewhere / 2, intersecting) << atCorner << " + " << elsewhere;
+    const auto [under, through] = SheetAtACornerOfASkin(6, motion);
+    EXPECT_TRUE(FindClash(through, under));
+  }
+}
+
 // The quick part of the search finds edges through faces and analytic intersections, the slow part
 // free-form intersections that close up inside both faces; together they find what the whole does.
 TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {
