@@ -20,6 +20,12 @@ struct EdgeMeetings::Kept {
   CountedWork cost;  // Of the intersection that found it.
 };
 
+struct EdgeMeetings::Apart {
+  Surface first;
+  Surface second;
+  CountedWork cost;  // Of the proof that parted them.
+};
+
 // The one way in to what is kept, for the search below. What is given again counts the work of the
 // intersection it spares, so that a bound on the work is reached where it would be without it.
 struct EdgeMeetingsAccess {
@@ -45,6 +51,30 @@ struct EdgeMeetingsAccess {
       kept = {trim.arc, trim.tolerance, other.GetSurface(), meeting, CountedWorkSince(before)};
     }
     return meeting;
+  }
+
+  // Only faces that have ids can be known again, and only while their surfaces stay the same. A
+  // slow part passed over counts the work of the proof that spared it: about what its own proof
+  // that the faces keep apart would have cost, so that a bound on the work is reached near where
+  // it would be without it.
+  static void KeepProvedApart(const TrimmedFace& a, const TrimmedFace& b, const CountedWork& cost,
+                              EdgeMeetings* meetings) {
+    if (!meetings || a.Id() == 0 || b.Id() == 0) return;
+    meetings->apart_.insert_or_assign({a.Id(), b.Id()},
+                                      EdgeMeetings::Apart{a.GetSurface(), b.GetSurface(), cost});
+  }
+
+  // Under a work limit the slow part is searched as it was when the limits were chosen.
+  static bool WasProvedApart(const TrimmedFace& a, const TrimmedFace& b, EdgeMeetings* meetings) {
+    if (!meetings || a.Id() == 0 || b.Id() == 0 || IsWorkBounded()) return false;
+    const auto kept = meetings->apart_.find({a.Id(), b.Id()});
+    if (kept == meetings->apart_.end() || !(kept->second.first == a.GetSurface()) ||
+        !(kept->second.second == b.GetSurface())) {
+      return false;
+    }
+    CountWorkTakenAgain(kept->second.cost);
+    ++meetings->slowSpared_;
+    return true;
   }
 };
 
@@ -591,9 +621,16 @@ std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b,
                                      SharedReach reach = SharedReach::kBodyCheck) {
   if (!a.Bounds().Inflated(kLinearTolerance).Overlaps(b.Bounds())) return std::nullopt;
   const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
-  if (part == ClashSearch::kSlow) return analytic ? std::nullopt : FindInnerMeeting(a, b);
+  if (part == ClashSearch::kSlow) {
+    if (analytic || EdgeMeetingsAccess::WasProvedApart(a, b, meetings)) return std::nullopt;
+    return FindInnerMeeting(a, b);
+  }
   ++pairsSearched;
-  if (KeepBeyondTheirEdges(a, b)) return std::nullopt;
+  const CountedWork before = CountedWorkSoFar();
+  if (KeepBeyondTheirEdges(a, b)) {
+    EdgeMeetingsAccess::KeepProvedApart(a, b, CountedWorkSince(before), meetings);
+    return std::nullopt;
+  }
   if (const std::optional<Vec3> point = FindEdgeThrough(a, b, meetings, reach)) return point;
   if (const std::optional<Vec3> point = FindEdgeThrough(b, a, meetings, reach)) return point;
   return analytic ? FindInnerMeeting(a, b) : std::nullopt;

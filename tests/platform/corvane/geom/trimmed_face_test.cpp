@@ -1381,6 +1381,63 @@ TEST(FaceClash, EdgesOfAFaceThatSharesAVertexWithAFreeFormFaceAreShownClearWhere
   }
 }
 
+// Two free-form skins a small gap apart that share nothing, as a grid of points of one measured to
+// the other shows. The quick part of the search proves them farther apart than an edge of either
+// could reach into the other, and so they have no meeting inside both either: kept with the
+// search's meetings, that proof spares the slow part, which evaluates no point of its own and
+// counts the proof's work again. Asked alone, under a work limit, or of a skin moved under the
+// same id, the slow part searches as before; a skin pierced through the other is still found to
+// meet it.
+TEST(FaceClash, FreeFormFacesThatTheQuickPartProvesApartAreNotSearchedAgainByTheSlowPart) {
+  constexpr double kGap = 0.3;
+  constexpr int kSteps = 30;
+  const UVBox whole{{0, 9}, {0, 9}};
+  BSurface lower = WavySkin(), upper = lower, higher = lower, pierced = lower;
+  for (Vec3& point : upper.points) point.z += kGap;
+  for (Vec3& point : higher.points) point.z += 2 * kGap;
+  pierced = upper;
+  pierced.points[5 * 12 + 6].z -= 3;
+  const auto skin = [&](const BSurface& surface, int id) {
+    const Surface shape(surface);
+    return TrimmedFace(shape, true, TrimmedFace::Patch(shape, whole).Loops(), id);
+  };
+  const TrimmedFace bottom = skin(lower, 1), top = skin(upper, 2), moved = skin(higher, 2);
+  const TrimmedFace through = skin(pierced, 3);
+  for (const TrimmedFace* face : {&bottom, &top, &moved, &through}) {
+    static_cast<void>(face->GetSurface().Project({}));
+    static_cast<void>(face->Bounds());
+  }
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const Vec3 point = top.GetSurface().Position({9.0 * i / kSteps, 9.0 * j / kSteps});
+      EXPECT_GT(std::abs(bottom.GetSurface().Project(point).distance), kGap / 3);
+    }
+  }
+  const auto slowPart = [&](const TrimmedFace& other, EdgeMeetings* meetings) {
+    const std::uint64_t start = SplineSurfacePointsEvaluated();
+    const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
+    EXPECT_FALSE(meetings ? FindClash(bottom, other, ClashSearch::kSlow, *meetings)
+                          : FindClash(bottom, other, ClashSearch::kSlow));
+    const std::uint64_t counted = SplineSurfacePointsEvaluated() - start;
+    return std::pair(counted, counted - (WorkTakenAgainSoFar().splinePoints - takenBefore));
+  };
+  EdgeMeetings meetings;
+  EXPECT_FALSE(FindClash(bottom, top, ClashSearch::kQuick, meetings));
+  const auto [counted, evaluated] = slowPart(top, &meetings);
+  EXPECT_EQ(evaluated, 0u);
+  EXPECT_GT(counted, 0u);
+  EXPECT_EQ(meetings.SlowPartsSpared(), 1);
+  EXPECT_GT(slowPart(top, nullptr).second, 0u);
+  {
+    const WorkLimit bounded(1'000'000'000, kNoWorkLimit);
+    EXPECT_GT(slowPart(top, &meetings).second, 0u);
+  }
+  EXPECT_GT(slowPart(moved, &meetings).second, 0u);
+  EXPECT_EQ(meetings.SlowPartsSpared(), 1);
+  EXPECT_TRUE(FindClash(bottom, through, ClashSearch::kQuick, meetings) ||
+              FindClash(bottom, through, ClashSearch::kSlow, meetings));
+}
+
 // The quick part of the search finds edges through faces and analytic intersections, the slow part
 // free-form intersections that close up inside both faces; together they find what the whole does.
 TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {

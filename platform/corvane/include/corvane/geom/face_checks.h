@@ -70,7 +70,10 @@ std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashS
 // Where the edges of faces meet the surfaces of others, kept over a search of many pairs: an edge
 // between two faces is set against a third face's surface from each of them, and the second time
 // it is given what the first found. Each is kept with the edge's arc and tolerance and the face's
-// surface, and is given again only while they are the same.
+// surface, and is given again only while they are the same. It also keeps the pairs of free-form
+// faces that the quick part proved farther apart than an edge of either could reach into the
+// other: they have no meeting inside both either, so the slow part of such a pair, with the same
+// surfaces, has nothing left to search.
 class EdgeMeetings {
  public:
   EdgeMeetings();
@@ -81,11 +84,16 @@ class EdgeMeetings {
   // How often an edge and a surface have been intersected, and how often that was spared.
   int Intersected() const { return intersected_; }
   int Spared() const { return spared_; }
+  // How many slow parts were passed over for a pair that the quick part proved apart.
+  int SlowPartsSpared() const { return slowSpared_; }
 
  private:
   friend struct EdgeMeetingsAccess;
   struct Kept;
+  struct Apart;
   std::map<std::pair<int, int>, Kept> kept_;  // By edge and face.
+  std::map<std::pair<int, int>, Apart> apart_;  // By the two faces, as the quick part had them.
+  int slowSpared_ = 0;
   int intersected_ = 0;
   int spared_ = 0;
 };
