@@ -93,76 +93,95 @@ class PieceEvaluator {
   // round's quotients too. Only the first degree + 1 shares of the orders asked for are ever read,
   // and a basis is taken for every point evaluated: filling the rest would cost more than the
   // recursion.
+  //
+  // `kDegree`, where above 0, is the piece's degree, known when the code is made: the loops then
+  // have their bounds, and do the same sums in the same order.
+  template <int kDegree = 0>
   std::array<Basis, 3> BasesTo(int order) const {
-    return bezier_ ? BasesOver(order, BezierKnots{knots_[degree_ + 1] - knots_[0],
-                                                  knots_[degree_ + 1] - t_, t_ - knots_[0]})
-                   : BasesOver(order, SpanKnots{knots_, t_});
+    // No piece of a lower degree is told apart as a Bezier piece.
+    if (kDegree > 0 && kDegree < kLeastBezierDegree) {
+      return BasesOver<kDegree>(order, SpanKnots{knots_, t_});
+    }
+    return bezier_ ? BasesOver<kDegree>(order, BezierKnots{knots_[degree_ + 1] - knots_[0],
+                                                           knots_[degree_ + 1] - t_, t_ - knots_[0]})
+                   : BasesOver<kDegree>(order, SpanKnots{knots_, t_});
   }
 
   // The recursion of `BasesTo` over the knots of the piece, as `Knots` gives their differences.
-  template <class Knots>
+  template <int kDegree, class Knots>
   std::array<Basis, 3> BasesOver(int order, const Knots& knots) const {
+    const int top = DegreeIs<kDegree>();
     std::array<Basis, 3> bases;
-    for (int k = 0; k <= order; ++k) std::fill_n(bases[k].begin(), degree_ + 1, 0.0);
+    for (int k = 0; k <= order; ++k) std::fill_n(bases[k].begin(), top + 1, 0.0);
     Basis& plain = bases[0];
-    plain[degree_] = 1;
-    for (int degree = 1; degree <= degree_; ++degree) {
+    plain[top] = 1;
+    for (int degree = 1; degree <= top; ++degree) {
       // Below `low` every share is still nought. The order that first differentiates in this round
       // has until now been the same as order 0. Each share adds to the one below it, which is
       // carried to the next step in hand.
-      const int low = degree_ - degree + 1;
+      const int low = top - degree + 1;
       double below = plain[low - 1];
       if (low <= order) {
         Basis& parting = bases[low];
         double partingBelow = parting[low - 1];
-        for (int j = low; j <= degree_; ++j) {
+        for (int j = low; j <= top; ++j) {
           const double share = Quotient(plain[j], knots.Span(j, degree));
           plain[j - 1] = below + share * knots.After(j, degree);
           below = share * knots.Before(j);
           parting[j - 1] = partingBelow + share * -degree;
           partingBelow = share * degree;
         }
-        parting[degree_] = partingBelow;
+        parting[top] = partingBelow;
       } else {
-        for (int j = low; j <= degree_; ++j) {
+        for (int j = low; j <= top; ++j) {
           const double share = Quotient(plain[j], knots.Span(j, degree));
           plain[j - 1] = below + share * knots.After(j, degree);
           below = share * knots.Before(j);
         }
       }
-      plain[degree_] = below;
-      for (int k = low + 1; k <= std::min(order, degree_); ++k) {
+      plain[top] = below;
+      for (int k = low + 1; k <= std::min(order, top); ++k) {
         Basis& basis = bases[k];
         double derivedBelow = basis[low - 1];
-        for (int j = low; j <= degree_; ++j) {
+        for (int j = low; j <= top; ++j) {
           const double share = Quotient(basis[j], knots.Span(j, degree));
           basis[j - 1] = derivedBelow + share * -degree;
           derivedBelow = share * degree;
         }
-        basis[degree_] = derivedBelow;
+        basis[top] = derivedBelow;
       }
     }
     return bases;
   }
 
   // The steps from the first point to each other, which `Blend` weighs.
+  template <int kDegree = 0>
   Piece StepsFromFirst(const Piece& points) const {
     Piece steps;
-    TakeStepsFromFirst(points, steps);
+    TakeStepsFromFirst<kDegree>(points, steps);
     return steps;
   }
+  template <int kDegree = 0>
   void TakeStepsFromFirst(const Piece& points, Piece& steps) const {
-    for (int j = 1; j <= degree_; ++j) steps[j] = Combine(1, points[j], -1, points[0]);
+    const int top = DegreeIs<kDegree>();
+    for (int j = 1; j <= top; ++j) steps[j] = Combine(1, points[j], -1, points[0]);
   }
 
   // Sums from the first point, so that equal points, as at a pole, give derivatives of exactly 0.
+  template <int kDegree = 0>
   Weighted Blend(const Piece& points, const Piece& steps, const Basis& basis, int order) const {
+    const int top = DegreeIs<kDegree>();
     Weighted sum{};
-    for (int j = 1; j <= degree_; ++j) sum = Combine(1, sum, basis[j], steps[j]);
+    for (int j = 1; j <= top; ++j) sum = Combine(1, sum, basis[j], steps[j]);
     return order == 0 ? Combine(1, sum, 1, points[0]) : sum;
   }
 
  private:
+  template <int kDegree>
+  int DegreeIs() const {
+    return kDegree > 0 ? kDegree : degree_;
+  }
+
   // The differences of the knots that the recursions take, for the piece's parameter. In a
   // Bezier piece the first degree + 1 knots are one value and the rest another, so that every such
   // difference is one of three, found once: the same numbers, and so the same bits.
@@ -381,15 +400,17 @@ struct Rows {
 
 thread_local std::uint64_t patchesGathered = 0;
 
+// `kU` and `kV`, where above 0, are the surface's degrees, as `BasesTo` takes its own.
+template <int kU = 0, int kV = 0>
 void FillRows(const BSurface& surface, const PieceEvaluator& inU, const PieceEvaluator& inV,
               Rows& rows) {
   ++patchesGathered;
   const int stride = surface.v.Count();
-  for (int i = 0; i <= surface.u.degree; ++i) {
+  const int uDegree = kU > 0 ? kU : surface.u.degree, vDegree = kV > 0 ? kV : surface.v.degree;
+  for (int i = 0; i <= uDegree; ++i) {
     const int first = (inU.First() + i) * stride + inV.First();
-    for (int j = 0; j <= surface.v.degree; ++j)
-      rows.points[i][j] = WeightedPoint(surface, first + j);
-    inV.TakeStepsFromFirst(rows.points[i], rows.steps[i]);
+    for (int j = 0; j <= vDegree; ++j) rows.points[i][j] = WeightedPoint(surface, first + j);
+    inV.TakeStepsFromFirst<kV>(rows.points[i], rows.steps[i]);
   }
 }
 
@@ -400,13 +421,15 @@ Rows RowsOf(const BSurface& surface, const PieceEvaluator& inU, const PieceEvalu
 }
 
 // Each row blended across v: by order in v.
+template <int kU = 0, int kV = 0>
 std::array<Piece, 3> ColumnsOf(const Rows& rows, int uDegree, const PieceEvaluator& inV,
                                int order) {
-  const std::array<Basis, 3> vBases = inV.BasesTo(order);
+  const std::array<Basis, 3> vBases = inV.BasesTo<kV>(order);
   std::array<Piece, 3> columns;
-  for (int i = 0; i <= uDegree; ++i) {
+  const int rowCount = kU > 0 ? kU : uDegree;
+  for (int i = 0; i <= rowCount; ++i) {
     for (int k = 0; k <= order; ++k) {
-      columns[k][i] = inV.Blend(rows.points[i], rows.steps[i], vBases[k], k);
+      columns[k][i] = inV.Blend<kV>(rows.points[i], rows.steps[i], vBases[k], k);
     }
   }
   return columns;
@@ -417,6 +440,7 @@ std::array<Piece, 3> ColumnsOf(const BSurface& surface, const PieceEvaluator& in
   return ColumnsOf(RowsOf(surface, inU, inV), surface.u.degree, inV, order);
 }
 
+template <int kU = 0>
 SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Basis, 3>& uBases,
                           const std::array<Piece, 3>& columns, int order) {
   CountSurfacePoints(1);
@@ -425,8 +449,8 @@ SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Basis, 3>&
   std::array<std::array<Weighted, 3>, 3> d;
   if (order == 1) d = {};
   for (int k = 0; k <= order; ++k) {
-    const Piece steps = inU.StepsFromFirst(columns[k]);
-    for (int i = 0; i + k <= order; ++i) d[k][i] = inU.Blend(columns[k], steps, uBases[i], i);
+    const Piece steps = inU.StepsFromFirst<kU>(columns[k]);
+    for (int i = 0; i + k <= order; ++i) d[k][i] = inU.Blend<kU>(columns[k], steps, uBases[i], i);
   }
   const double w = d[0][0].w;
   const Vec3 position = d[0][0].Numerator() / w;
@@ -475,9 +499,49 @@ std::vector<std::unique_ptr<SplineStepper::Patch>>& SplineStepper::SparePatches(
 
 std::uint64_t SplineStepper::PatchesGathered() { return patchesGathered; }
 
-SurfacePoint SplineStepper::Evaluate(const UV& uv) {
+namespace {
+
+// A stepper's evaluation on its patch, for surfaces of degrees `kU` and `kV` where they are above
+// 0, or of any degrees.
+template <int kU, int kV>
+SurfacePoint EvaluateOnPatch(const BSurface& surface, const UV& uv, Rows& rows,
+                             std::array<int, 2>& firsts) {
   constexpr int kOrder = 2;
-  const PieceEvaluator inU(surface_.u, uv.u, Side::kAbove), inV(surface_.v, uv.v, Side::kAbove);
+  const PieceEvaluator inU(surface.u, uv.u, Side::kAbove), inV(surface.v, uv.v, Side::kAbove);
+  if (inU.First() != firsts[0] || inV.First() != firsts[1]) {
+    FillRows<kU, kV>(surface, inU, inV, rows);
+    firsts = {inU.First(), inV.First()};
+  }
+  return BlendColumns<kU>(inU, inU.BasesTo<kU>(kOrder),
+                          ColumnsOf<kU, kV>(rows, surface.u.degree, inV, kOrder), kOrder);
+}
+
+using PatchEvaluation = SurfacePoint (*)(const BSurface&, const UV&, Rows&, std::array<int, 2>&);
+
+template <int kU>
+PatchEvaluation PatchEvaluationAcross(int vDegree) {
+  switch (vDegree) {
+    case 1: return &EvaluateOnPatch<kU, 1>;
+    case 2: return &EvaluateOnPatch<kU, 2>;
+    case 3: return &EvaluateOnPatch<kU, 3>;
+    default: return &EvaluateOnPatch<kU, 0>;
+  }
+}
+
+// The evaluation made for the surface's degrees, where they are among the commonest, each up to
+// cubic; else the one for any degrees. Each does the same sums in the same order.
+PatchEvaluation PatchEvaluationFor(const BSurface& surface) {
+  switch (surface.u.degree) {
+    case 1: return PatchEvaluationAcross<1>(surface.v.degree);
+    case 2: return PatchEvaluationAcross<2>(surface.v.degree);
+    case 3: return PatchEvaluationAcross<3>(surface.v.degree);
+    default: return PatchEvaluationAcross<0>(surface.v.degree);
+  }
+}
+
+}  // namespace
+
+SurfacePoint SplineStepper::Evaluate(const UV& uv) {
   // Left unfilled, or as an earlier stepper left it: only the rows and points of the patch are
   // written before they are read, since a stepper's first point always gathers its patch.
   if (!patch_) {
@@ -489,12 +553,11 @@ SurfacePoint SplineStepper::Evaluate(const UV& uv) {
       spares.pop_back();
     }
   }
-  if (inU.First() != firstU_ || inV.First() != firstV_) {
-    FillRows(surface_, inU, inV, patch_->rows);
-    firstU_ = inU.First();
-    firstV_ = inV.First();
-  }
-  return BlendColumns(inU, ColumnsOf(patch_->rows, surface_.u.degree, inV, kOrder), kOrder);
+  std::array<int, 2> firsts{firstU_, firstV_};
+  const SurfacePoint point = PatchEvaluationFor(surface_)(surface_, uv, patch_->rows, firsts);
+  firstU_ = firsts[0];
+  firstV_ = firsts[1];
+  return point;
 }
 
 std::array<SurfacePoint, 3> EvaluateSplineAndSteps(const BSurface& surface, const UV& uv,
