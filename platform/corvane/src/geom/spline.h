@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "corvane/geom/shapes.h"
+#include "geom/work_limits.h"
 
 namespace corvane {
 
@@ -216,6 +218,21 @@ struct Surface::Chart {
   };
   mutable std::once_flag parting;
   mutable std::unique_ptr<const Parts> parts;
+
+  // The feet that searches of the whole surface found, by the bits of the point, each with the
+  // work that finding it counted: the checks of a body ask the same points of one surface again and
+  // again, as the ends of spans of each edge surveyed against it from either face, points solved
+  // onto it and then placed on its face, and points of a refit edge measured twice. A foot taken
+  // again counts that work again, so that a bound on the work is reached where it would be without
+  // the keep.
+  struct KeptFoot {
+    SurfaceFoot foot;
+    CountedWork cost;
+  };
+  // The first feet found are kept, at most so many, some 64 kB.
+  static constexpr size_t kMostKeptFeet = 512;
+  mutable std::mutex keeping;
+  mutable std::map<std::array<std::uint64_t, 3>, KeptFoot> kept;
 };
 
 // Control points in whose convex hull the part of a B-surface over a box lies, where no weight is

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -869,7 +871,41 @@ SurfaceFoot InPeriod(const Surface& surface, SurfaceFoot foot, const Start& star
 
 }  // namespace
 
+namespace {
+
+// A search of the whole of a B-surface, kept for the bits of the point, and charged again when it
+// is taken again. One at no number is not kept.
+SurfaceFoot ProjectOnSplineWhole(const Surface& surface, const Vec3& point) {
+  const auto search = [&] { return InPeriod(surface, FindFoot(surface, point, std::nullopt), {}); };
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    return search();
+  }
+  const Surface::Chart& chart = surface.Charted();
+  const std::array key{std::bit_cast<std::uint64_t>(point.x), std::bit_cast<std::uint64_t>(point.y),
+                       std::bit_cast<std::uint64_t>(point.z)};
+  {
+    std::unique_lock lock(chart.keeping);
+    if (const auto found = chart.kept.find(key); found != chart.kept.end()) {
+      const Surface::Chart::KeptFoot again = found->second;
+      lock.unlock();
+      CountWorkTakenAgain(again.cost);
+      return again.foot;
+    }
+  }
+  const CountedWork before = CountedWorkSoFar();
+  const SurfaceFoot foot = search();
+  const CountedWork cost = CountedWorkSince(before);
+  const std::lock_guard lock(chart.keeping);
+  if (chart.kept.size() < Surface::Chart::kMostKeptFeet) {
+    chart.kept.emplace(key, Surface::Chart::KeptFoot{foot, cost});
+  }
+  return foot;
+}
+
+}  // namespace
+
 SurfaceFoot Surface::Project(const Vec3& point) const {
+  if (As<BSurface>()) return ProjectOnSplineWhole(*this, point);
   return InPeriod(*this, FindFoot(*this, point, std::nullopt), std::nullopt);
 }
 

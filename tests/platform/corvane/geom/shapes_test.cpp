@@ -237,6 +237,53 @@ TEST(Splines, AStepperAfterAnotherEvaluatesOnlyItsOwnSurface) {
   }
 }
 
+// A search of the whole of a B-surface asked again for the same point hands back the foot it found,
+// to the bit, for no point evaluated anew, and counts the points of the search again, so that a
+// bound is reached where it would be without the keep. A surface made from the same numbers, or
+// moved, searches for itself: the first finds the same foot for the same points. Each foot is no farther than the nearest of a fine grid of the
+// surface's points.
+TEST(Surfaces, AWholeSearchOfASplineAskedAgainForAPointTakesTheFootItFound) {
+  constexpr int kGrid = 200;
+  const BSurface ripple = Ripple();
+  const Surface surface(ripple), again(ripple);
+  const Surface moved = surface.Transformed(Transform::Translation({0, 0, 1}));
+  // What each surface learns of itself on its first search is learnt before counting.
+  for (const Surface* each : {&surface, &again, &moved}) static_cast<void>(each->Project({}));
+  Dice dice(5);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 point = surface.Position(dice.PlaceOn(surface)) + dice.Point(1.5);
+    const auto search = [&](const Surface& on) {
+      const std::uint64_t start = SplineSurfacePointsEvaluated();
+      const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
+      const SurfaceFoot foot = on.Project(point);
+      const std::uint64_t counted = SplineSurfacePointsEvaluated() - start;
+      return std::tuple(foot, counted,
+                        counted - (WorkTakenAgainSoFar().splinePoints - takenBefore));
+    };
+    const auto [first, firstCounted, firstEvaluated] = search(surface);
+    const auto [second, secondCounted, secondEvaluated] = search(surface);
+    const auto [fresh, freshCounted, freshEvaluated] = search(again);
+    EXPECT_GT(firstEvaluated, 0u);
+    EXPECT_EQ(secondEvaluated, 0u);
+    EXPECT_EQ(secondCounted, firstCounted);
+    EXPECT_EQ(freshEvaluated, firstEvaluated);
+    for (const SurfaceFoot& foot : {second, fresh}) {
+      EXPECT_TRUE(foot.uv == first.uv && foot.position == first.position &&
+                  foot.normal == first.normal && foot.distance == first.distance);
+    }
+    EXPECT_GT(std::get<2>(search(moved)), 0u);
+    double nearest = kInfinity;
+    const UVBox range = surface.Range();
+    for (int a = 0; a <= kGrid; ++a) {
+      for (int b = 0; b <= kGrid; ++b) {
+        const UV uv{range.u.At(double(a) / kGrid), range.v.At(double(b) / kGrid)};
+        nearest = std::min(nearest, Distance(surface.Position(uv), point));
+      }
+    }
+    EXPECT_LE(Distance(first.position, point), nearest + 1e-9);
+  }
+}
+
 // A search that hands back the evaluation it ended with gives what projecting and evaluating afresh
 // gives, and counts as much work: the bounds of the toolkit's searches hang on that count.
 TEST(Surfaces, AProjectionThatHandsBackItsEvaluationIsThePlainOneAndCountsAsMuch) {

@@ -846,7 +846,9 @@ TEST(FaceClash, EdgesThatPassClearOverAFreeFormFaceAreShownClearWithoutIntersect
 // keeps clear could show, but not within its tolerance. The answers are those of searches made
 // alone, also against the same skin raised, which the edge dips through, and so is the work
 // counted: the meeting given again counts as the intersection it spares, so that a bound on the
-// work is reached after the same points.
+// work is reached after the same points. The searches alone are made on skins of their own, made
+// from the same numbers, since a surface keeps the feet that searches of the whole of it found and
+// would spare some of their points.
 TEST(FaceClash, AnEdgeOfTwoFacesIsIntersectedWithAThirdFacesSurfaceOnceOverMany) {
   constexpr int kShared = 10;
   BSurface bumped = WavySkin();
@@ -857,7 +859,8 @@ TEST(FaceClash, AnEdgeOfTwoFacesIsIntersectedWithAThirdFacesSurfaceOnceOverMany)
     return TrimmedFace(surface, true, TrimmedFace::Patch(surface, {{0, 9}, {0, 9}}).Loops(), id);
   };
   const TrimmedFace skin = skinOf(bumped, 3), raisedSkin = skinOf(raised, 4);
-  const double kHeight = HeightOverSkin(skin, 20 * kLinearTolerance);
+  const TrimmedFace skinAlone = skinOf(bumped, 3), skinOfTheEdge = skinOf(bumped, 3);
+  const double kHeight = HeightOverSkin(skinOf(bumped, 3), 20 * kLinearTolerance);
   const Vec3 a{25, 25, kHeight}, b{5, 25, kHeight}, c{5, 20, kHeight}, d{25, 20, kHeight};
   const Vec3 up{0, 0, 3};
   const Arc shared{Line{a, -kXAxis}, {0, 20}};
@@ -874,31 +877,44 @@ TEST(FaceClash, AnEdgeOfTwoFacesIsIntersectedWithAThirdFacesSurfaceOnceOverMany)
                             side(b + up, b, 16)}}},
                          2);
   // What each face learns of itself on its first search is learnt before counting.
-  for (const TrimmedFace* face : {&skin, &raisedSkin, &roof, &wall}) {
+  for (const TrimmedFace* face : {&skin, &skinAlone, &skinOfTheEdge, &raisedSkin, &roof, &wall}) {
     static_cast<void>(face->GetSurface().Project({}));
     static_cast<void>(face->Bounds());
   }
-  std::uint64_t start = SplineSurfacePointsEvaluated();
-  const std::optional<Vec3> fromRoof = FindClash(roof, skin, ClashSearch::kQuick);
-  const std::optional<Vec3> fromWall = FindClash(wall, skin, ClashSearch::kQuick);
-  const std::uint64_t alone = SplineSurfacePointsEvaluated() - start;
-  start = SplineSurfacePointsEvaluated();
-  static_cast<void>(Intersect(shared, skin.GetSurface(), kLinearTolerance));
-  const std::uint64_t ofTheEdge = SplineSurfacePointsEvaluated() - start;
+  // The points that the work counts, and those of them evaluated anew.
+  struct Work {
+    std::uint64_t counted = 0;
+    std::uint64_t evaluated = 0;
+  };
+  const auto measure = [](const auto& work) {
+    const std::uint64_t start = SplineSurfacePointsEvaluated();
+    const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
+    work();
+    const std::uint64_t counted = SplineSurfacePointsEvaluated() - start;
+    return Work{counted, counted - (WorkTakenAgainSoFar().splinePoints - takenBefore)};
+  };
+  std::optional<Vec3> fromRoof, fromWall;
+  const Work alone = measure([&] {
+    fromRoof = FindClash(roof, skinAlone, ClashSearch::kQuick);
+    fromWall = FindClash(wall, skinAlone, ClashSearch::kQuick);
+  });
+  const Work ofTheEdge = measure(
+      [&] { static_cast<void>(Intersect(shared, skinOfTheEdge.GetSurface(), kLinearTolerance)); });
 
   EdgeMeetings meetings;
-  start = SplineSurfacePointsEvaluated();
-  const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
-  EXPECT_EQ(FindClash(roof, skin, ClashSearch::kQuick, meetings), fromRoof);
-  EXPECT_EQ(FindClash(wall, skin, ClashSearch::kQuick, meetings), fromWall);
-  const std::uint64_t counted = SplineSurfacePointsEvaluated() - start;
-  const std::uint64_t evaluated = counted - (WorkTakenAgainSoFar().splinePoints - takenBefore);
+  const Work kept = measure([&] {
+    EXPECT_EQ(FindClash(roof, skin, ClashSearch::kQuick, meetings), fromRoof);
+    EXPECT_EQ(FindClash(wall, skin, ClashSearch::kQuick, meetings), fromWall);
+  });
   EXPECT_FALSE(fromRoof);
   EXPECT_FALSE(fromWall);
   EXPECT_EQ(meetings.Spared(), 1);
-  EXPECT_GT(ofTheEdge, 0u);
-  EXPECT_EQ(evaluated + ofTheEdge, alone);
-  EXPECT_EQ(counted, alone);
+  EXPECT_GT(ofTheEdge.counted, 0u);
+  // Alone, the second search of the edge evaluates anew what the feet kept by the skin from the
+  // first do not spare of it: most of its points.
+  ASSERT_LT(kept.evaluated, alone.evaluated);
+  EXPECT_GT(2 * (alone.evaluated - kept.evaluated), ofTheEdge.evaluated);
+  EXPECT_EQ(kept.counted, alone.counted);
 
   const std::optional<Vec3> throughRaised = FindClash(wall, raisedSkin, ClashSearch::kQuick);
   EXPECT_TRUE(throughRaised);
