@@ -59,15 +59,31 @@ using Piece = PieceOf<Weighted>;
 // Below this degree a Bezier piece saves too little to be worth telling apart.
 constexpr int kLeastBezierDegree = 4;
 
+// The index of the knot that starts the polynomial piece in force at `t`, as `PieceAt` gives it,
+// looked for first at `guess`: the points of a search mostly stay in one piece. Above a knot, the
+// piece that starts at the last knot not past `t` and ends beyond it is the one that `PieceAt`
+// finds, wherever that lies in the range.
+int PieceNear(const KnotVector& direction, double t, Side side, int guess) {
+  const bool holds = side == Side::kAbove && guess >= direction.degree &&
+                     guess < direction.PointCount() && direction.knots[guess] <= t &&
+                     t < direction.knots[guess + 1];
+  return holds ? guess : direction.PieceAt(t, side);
+}
+
 // One polynomial piece of a spline direction, at one parameter.
 class PieceEvaluator {
  public:
   PieceEvaluator(const KnotVector& direction, double t, Side side)
+      : PieceEvaluator(direction, t, side, kNoGuess) {}
+  // Where the piece is likely the one whose first control point is `guessedFirst`.
+  PieceEvaluator(const KnotVector& direction, double t, Side side, int guessedFirst)
       : degree_(direction.degree),
         t_(direction.Reduce(t, side)),
-        first_(direction.PieceAt(t_, side) - degree_),
+        first_(PieceNear(direction, t_, side, guessedFirst + degree_) - degree_),
         knots_(direction.knots.data() + first_),
         bezier_(degree_ >= kLeastBezierDegree && IsBezier(knots_, degree_)) {}
+
+  static constexpr int kNoGuess = -1;
 
   // The index of the first of the degree + 1 control points that shape the piece.
   int First() const { return first_; }
@@ -507,7 +523,8 @@ template <int kU, int kV>
 SurfacePoint EvaluateOnPatch(const BSurface& surface, const UV& uv, Rows& rows,
                              std::array<int, 2>& firsts) {
   constexpr int kOrder = 2;
-  const PieceEvaluator inU(surface.u, uv.u, Side::kAbove), inV(surface.v, uv.v, Side::kAbove);
+  const PieceEvaluator inU(surface.u, uv.u, Side::kAbove, firsts[0]);
+  const PieceEvaluator inV(surface.v, uv.v, Side::kAbove, firsts[1]);
   if (inU.First() != firsts[0] || inV.First() != firsts[1]) {
     FillRows<kU, kV>(surface, inU, inV, rows);
     firsts = {inU.First(), inV.First()};
