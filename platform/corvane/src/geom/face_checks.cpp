@@ -77,6 +77,17 @@ int SearchCost(const Curve& curve) {
   return curve.As<BCurve>() ? 1 : 2;
 }
 
+// Whether two trims that meet at the hit only touch there where the surface comes round to meet
+// itself, as at either end of one turn of a tightly wound ring: each keeps to its own side of the
+// other, and they part off the surface, so that on the face they are far apart. Trims that touch
+// and part along the surface pinch the face there, which is no more a face than where they cross.
+bool MeetAcrossTheSurface(const TrimmedFace& face, const Arc& along, const Arc& other,
+                          const CurveCurveHit& hit) {
+  const std::optional<Vec3> side = TouchingSide(along, other, hit);
+  return side &&
+         std::abs(Dot(*side, face.GetSurface().Project(hit.position).normal)) > std::sqrt(0.5);
+}
+
 std::optional<Vec3> FindCrossing(const TrimmedFace& face, const TrimIndex& first,
                                  const TrimIndex& second) {
   const Trim &a = face.TrimAt(first), &b = face.TrimAt(second);
@@ -87,7 +98,8 @@ std::optional<Vec3> FindCrossing(const TrimmedFace& face, const TrimIndex& first
   // for, so that a bounded edit spends its work as it did.
   const bool alongSecond = !IsWorkBounded() && SearchCost(b.arc.curve) > SearchCost(a.arc.curve);
   const Arc& along = alongSecond ? b.arc : a.arc;
-  const CurveCurveIntersection meeting = Intersect(along, alongSecond ? a.arc : b.arc);
+  const Arc& other = alongSecond ? a.arc : b.arc;
+  const CurveCurveIntersection meeting = Intersect(along, other);
   // Trims that run on from one another at a shallow angle, or one that all but stands still at its
   // end, may touch along a stretch there; that is still their junction.
   for (const Interval& overlap : meeting.overlaps) {
@@ -97,7 +109,10 @@ std::optional<Vec3> FindCrossing(const TrimmedFace& face, const TrimIndex& first
     }
   }
   for (const CurveCurveHit& hit : meeting.hits) {
-    if (!IsJunction(face, first, second, hit.position)) return hit.position;
+    if (!IsJunction(face, first, second, hit.position) &&
+        !MeetAcrossTheSurface(face, along, other, hit)) {
+      return hit.position;
+    }
   }
   return std::nullopt;
 }

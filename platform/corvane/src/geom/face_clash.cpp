@@ -313,19 +313,29 @@ bool KeepBeyondTheirEdges(const TrimmedFace& a, const TrimmedFace& b) {
 
 // ---- Edges through faces ----
 
-// The places where an arc in the face's surface may enter the face, and one between each two.
+// The places where an arc in the face's surface may enter the face, and one between each two. A
+// place where the arc only touches a trim of the face, and stays on one side of it, enters the face
+// no more than the stretches either side of it do, and is no witness of its own.
 std::vector<Vec3> WitnessesAlong(const Arc& arc, const TrimmedFace& face) {
-  std::vector<double> cuts{arc.range.low, arc.range.high};
+  struct Cut {
+    double t = 0;
+    bool touch = false;
+  };
+  std::vector<Cut> cuts{{arc.range.low}, {arc.range.high}};
   for (const TrimIndex& index : face.TrimsNear(arc.Bounds())) {
-    const CurveCurveIntersection meeting = Intersect(arc, face.TrimAt(index).arc);
-    for (const CurveCurveHit& hit : meeting.hits) cuts.push_back(hit.first);
-    for (const Interval& overlap : meeting.overlaps) cuts.push_back(overlap.Middle());
+    const Arc& trim = face.TrimAt(index).arc;
+    const CurveCurveIntersection meeting = Intersect(arc, trim);
+    for (const CurveCurveHit& hit : meeting.hits) {
+      const CurveCurveHit turned{hit.second, hit.first, hit.position, hit.tangent};
+      cuts.push_back({hit.first, TouchingSide(trim, arc, turned).has_value()});
+    }
+    for (const Interval& overlap : meeting.overlaps) cuts.push_back({overlap.Middle()});
   }
-  std::ranges::sort(cuts);
+  std::ranges::sort(cuts, {}, &Cut::t);
   std::vector<Vec3> points{arc.At(0)};
   for (size_t i = 1; i < cuts.size(); ++i) {
-    points.push_back(arc.curve.Position((cuts[i - 1] + cuts[i]) / 2));
-    points.push_back(arc.curve.Position(cuts[i]));
+    points.push_back(arc.curve.Position((cuts[i - 1].t + cuts[i].t) / 2));
+    if (!cuts[i].touch) points.push_back(arc.curve.Position(cuts[i].t));
   }
   return points;
 }
@@ -374,15 +384,20 @@ std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace&
       if (KeepsClear(trim, owner.TrimTree().BoxOf(item), owner, reach, *nets)) continue;
     }
     const CurveSurfaceIntersection meeting = EdgeMeetingsAccess::MeetingOf(trim, other, meetings);
-    std::vector<Vec3> points;
-    for (const CurveSurfaceHit& hit : meeting.hits) points.push_back(hit.position);
-    for (const Interval& overlap : meeting.overlaps) {
-      std::ranges::copy(WitnessesAlong({trim.arc.curve, overlap}, other),
-                        std::back_inserter(points));
+    const auto isThrough = [&](const Vec3& point) {
+      return reach.Contains(point) && !IsShared(owner, other, point, shared) && other.Locate(point);
+    };
+    // Whether the edge only touches the surface there is asked last, as it is the dearest.
+    for (const CurveSurfaceHit& hit : meeting.hits) {
+      if (isThrough(hit.position) &&
+          !OnlyTouches(trim.arc, other.GetSurface(), hit, trim.tolerance)) {
+        return hit.position;
+      }
     }
-    for (const Vec3& point : points) {
-      if (reach.Contains(point) && !IsShared(owner, other, point, shared) && other.Locate(point))
-        return point;
+    for (const Interval& overlap : meeting.overlaps) {
+      for (const Vec3& point : WitnessesAlong({trim.arc.curve, overlap}, other)) {
+        if (isThrough(point)) return point;
+      }
     }
   }
   return std::nullopt;

@@ -208,4 +208,76 @@ CurveCurveIntersection Intersect(const Arc& first, const Arc& second, double tol
   return result;
 }
 
+// ---- Touching without crossing ----
+
+namespace {
+
+// The steps, as shares of an arc's range, by which an arc is followed from a hit until it has left
+// the tolerance: from one so short that it starts within any run of soundings, doubling up to one
+// past which the arc may well have come round to something else.
+constexpr double kFirstTouchStep = 1e-6, kLastTouchStep = 1.0 / 16;
+
+// The way the arc lies off what it touches, where `offset` (of a parameter step each way, none
+// where the step leaves the arc) shows it on one side at the first step that takes both ways
+// beyond the tolerance; none where it shows the arc crossing.
+template <typename Offset>
+std::optional<Vec3> SideKeptTo(const Interval& range, double tolerance, Offset offset) {
+  for (double step = kFirstTouchStep * range.Length(); step <= kLastTouchStep * range.Length();
+       step *= 2) {
+    const std::optional<Vec3> before = offset(-step), after = offset(step);
+    if (!before || !after) return std::nullopt;
+    if (Length(*before) > 2 * tolerance && Length(*after) > 2 * tolerance) {
+      if (Dot(*before, *after) <= 0) return std::nullopt;
+      return Unit(*before + *after);
+    }
+  }
+  return std::nullopt;
+}
+
+// The point of the arc a step from `t`, which carries on round past the seam of a closed arc; none
+// past either end of another.
+std::optional<Vec3> StepAlong(const Arc& arc, double t, double step, double tolerance) {
+  double to = t + step;
+  if (!arc.range.Contains(to)) {
+    if (!IsClosed(arc, tolerance)) return std::nullopt;
+    to += step > 0 ? -arc.range.Length() : arc.range.Length();
+  }
+  return arc.curve.Position(to);
+}
+
+}  // namespace
+
+bool OnlyTouches(const Arc& arc, const Surface& surface, const CurveSurfaceHit& hit,
+                 double tolerance) {
+  if (!hit.tangent) return false;
+  const auto side = SideKeptTo(arc.range, tolerance, [&](double step) -> std::optional<Vec3> {
+    const std::optional<Vec3> point = StepAlong(arc, hit.parameter, step, tolerance);
+    if (!point) return std::nullopt;
+    return *point - surface.ProjectFrom(*point, hit.uv).position;
+  });
+  return side.has_value();
+}
+
+std::optional<Vec3> TouchingSide(const Arc& first, const Arc& second, const CurveCurveHit& hit,
+                                 double tolerance) {
+  // Arcs that touch run side by side at the point of touching, and a hit stands within the run of
+  // the arcs' tolerance about it, where they part at most at an angle of this sine.
+  constexpr double kTouchingSine = 0.1;
+  if (!AreParallel(first.curve.Tangent(hit.first), second.curve.Tangent(hit.second),
+                   kTouchingSine)) {
+    return std::nullopt;
+  }
+  const bool seamless = IsClosed(first, tolerance);
+  return SideKeptTo(second.range, tolerance, [&](double step) -> std::optional<Vec3> {
+    const std::optional<Vec3> point = StepAlong(second, hit.second, step, tolerance);
+    if (!point) return std::nullopt;
+    // A foot at an end of an open arc is no foot square to it.
+    const CurveFoot foot = first.Project(*point);
+    if (!seamless && (foot.parameter <= first.range.low || foot.parameter >= first.range.high)) {
+      return std::nullopt;
+    }
+    return *point - foot.position;
+  });
+}
+
 }  // namespace corvane

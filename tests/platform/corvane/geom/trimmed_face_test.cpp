@@ -408,6 +408,8 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
       {{bowTie}, FaceFault::kLoopsCross},
       {{Square10(), Hole(9.5, 5, 1)}, FaceFault::kLoopsCross},
       {{Square10(), Hole(3, 3, 1), Hole(5, 3, 1)}, FaceFault::kLoopsCross},
+      // Loops that touch at a point in the face pinch it there.
+      {{Square10(), Hole(9, 5, 1)}, FaceFault::kLoopsCross},
       {{Square10(), island}, FaceFault::kLoopsInconsistent},
       {{Hole(5, 5, 1)}, FaceFault::kLoopsInconsistent},
       // Each of these pairs is nearer to its partner than to the loop that it is wrong against.
@@ -422,6 +424,26 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
   // A cylinder whose two rims have passed each other.
   const TrimmedFace tube = TrimmedFace::Patch(Cylinder{}, {{0, kTwoPi}, {0, 1}});
   EXPECT_FALSE(CheckFace({tube.GetSurface(), false, tube.Loops()}).empty());
+}
+
+// Half a torus whose tube is as thick as its hole is wide, so that it comes round to meet itself at
+// its centre: the rims at either end of the half, two circles across the tube, touch there and part
+// off the surface, on the face as far apart as they can be.
+TEST(FaceCheck, RimsOfAFaceThatTouchWhereItsSurfaceMeetsItselfDoNotCross) {
+  const TrimmedFace half = TrimmedFace::Patch(Torus{{}, 1, 1}, {{0, kPi}, {0, kTwoPi}});
+  EXPECT_TRUE(CheckFace(half).empty());
+}
+
+// A disc on the plane z = 0, and a wall standing on that plane whose foot, a circle, touches the
+// disc's rim from outside: the foot lies in the disc's plane and meets its rim at one point only.
+TEST(FaceClash, AnEdgeInAFacesSurfaceThatTouchesItsRimDoesNotClash) {
+  const TrimmedFace disc(Plane{}, false, {{{{Arc::Whole(Circle{{}, 1}), false}}}});
+  for (const auto& [x, clash] : {std::pair{2.0, false}, {1.9, true}}) {
+    const TrimmedFace wall =
+        TrimmedFace::Patch(Cylinder{{{x, 0, 0}}}, {{kPi / 2, 3 * kPi / 2}, {0, 1}});
+    EXPECT_EQ(FindClash(wall, disc).has_value(), clash) << x;
+    EXPECT_EQ(FindClash(disc, wall).has_value(), clash) << x;
+  }
 }
 
 // A wall standing across the plane z = 0, waving about y = 0 as it runs along x over `pieces`

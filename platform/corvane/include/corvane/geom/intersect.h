@@ -56,6 +56,14 @@ CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface,
                                    FootSearch search = FootSearch::kFollowed,
                                    const std::optional<UVBox>& within = std::nullopt);
 
+// Whether the arc only touches the surface at the hit, and stays on one side of it there, as the
+// rim of one turn of a tightly wound ring rests on the next turn. Each way from the hit, the arc is
+// followed until it is beyond `tolerance` of the surface; it touches where it is then on the same
+// side both ways. A hit where the arc is not tangent, or where it cannot be followed that far
+// without leaving its range, is a crossing.
+bool OnlyTouches(const Arc& arc, const Surface& surface, const CurveSurfaceHit& hit,
+                 double tolerance = kLinearTolerance);
+
 // ---- Two curves ----
 
 struct CurveCurveHit {
@@ -71,6 +79,15 @@ struct CurveCurveIntersection {
 };
 
 CurveCurveIntersection Intersect(const Arc& first, const Arc& second,
+                                 double tolerance = kLinearTolerance);
+
+// The way the second arc lies off the first where it only touches it at the hit, and stays on one
+// side of it there, as two rims of a face may where the surface comes round to meet itself. Each
+// way from the hit, the second arc is followed until it is beyond `tolerance` of the first; it
+// touches where it then lies off the first the same way both ways, and crosses where it lies off
+// opposite ways. None where it crosses, or where it cannot be followed that far without leaving
+// either arc.
+std::optional<Vec3> TouchingSide(const Arc& first, const Arc& second, const CurveCurveHit& hit,
                                  double tolerance = kLinearTolerance);
 
 // ---- Two surfaces ----
