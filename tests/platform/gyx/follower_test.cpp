@@ -891,9 +891,12 @@ TEST_F(FollowerTest, FindsTheFeetOfEachCornerOnceAmongTheCurvesOfARemadePipe) {
   ASSERT_NE(side, SLB_null_tag);
   ASSERT_NE(round, SLB_null_tag);
 
+  // The plan keeps the changes by reference, so they must outlive it.
+  const GYX_FACE_change_s moveIn = Offset(-1);
+  const GYX_FACE_change_s remade = Reblend();
   gyx::SurfacePlan plan;
-  plan.Add(side, Offset(-1));
-  plan.Add(round, Reblend());
+  plan.Add(side, moveIn);
+  plan.Add(round, remade);
   const SLB_tag faces[] = {side, round};
   const gyx::Placements placements = plan.At(faces, 1);
   ASSERT_TRUE(placements.at(round).shape.surface.As<corvane::PipeSurface>());
