@@ -580,6 +580,75 @@ std::vector<Vec3> GeneralWitnesses(const TrimmedFace& a, const TrimmedFace& b) {
   return GeneralWitnesses(a, *nearA, b);
 }
 
+// ---- Faces resting on each other ----
+
+// Surfaces within this of each other touch; a point of one that lies farther than this behind the
+// other has gone through it.
+constexpr double kTouch = kLinearTolerance;
+
+// Normals that face each other to within this sine are taken for opposite.
+constexpr double kFacingSine = 1e-3;
+
+// The rings round a point of contact on which each face is sounded against the other surface. The
+// smallest is ten times the body check's allowance; a crossing too shallow to show there shows on
+// a larger ring, and a small face keeps points only of the smaller ones.
+constexpr double kRingRadii[] = {10 * kSharedReach, 100 * kSharedReach, 1000 * kSharedReach,
+                                 10000 * kSharedReach};
+constexpr int kPointsOnARing = 16;
+
+// The way out of the face's material at the foot.
+Vec3 Outward(const TrimmedFace& face, const SurfaceFoot& foot) {
+  return face.Sense() ? foot.normal : -foot.normal;
+}
+
+// How far the point lies in front of the face's surface, reached from `near`: negative behind it,
+// in its material.
+double InFront(const TrimmedFace& face, const Vec3& point, const UV& near) {
+  const double distance = face.GetSurface().ProjectFrom(point, near).distance;
+  return face.Sense() ? distance : -distance;
+}
+
+// Whether the face, on rings round the contact `at`, keeps in front of the other's surface, and
+// parts from it: at most half the points of the largest ring that has any on the face may still
+// touch, so that the two meet at a point or along a line, not over an area.
+bool KeepsInFrontAndParts(const TrimmedFace& face, const SurfaceFoot& at, const TrimmedFace& other,
+                          const UV& otherAt) {
+  const Vec3 first = Perpendicular(at.normal), second = Cross(at.normal, first);
+  int touching = 0, sounded = 0;
+  for (const double radius : kRingRadii) {
+    int ringTouching = 0, ringSounded = 0;
+    for (int k = 0; k < kPointsOnARing; ++k) {
+      const double angle = kTwoPi * k / kPointsOnARing;
+      const Vec3 aside = radius * (std::cos(angle) * first + std::sin(angle) * second);
+      const Vec3 point = face.GetSurface().ProjectFrom(at.position + aside, at.uv).position;
+      if (!face.Locate(point)) continue;
+      const double inFront = InFront(other, point, otherAt);
+      if (inFront < -kTouch) return false;
+      ++ringSounded;
+      if (inFront <= kTouch) ++ringTouching;
+    }
+    if (ringSounded > 0) touching = ringTouching, sounded = ringSounded;
+  }
+  return sounded > 0 && 2 * touching <= sounded;
+}
+
+// Whether at the point two faces only rest on each other from outside: their surfaces touch there
+// with the faces' normals opposite, so that the material behind each lies away from the other, and
+// round it each stays in front of the other and parts from it. Such faces meet at a point or along
+// a line, as a ball lying on a plate or two turns of a coil wound as tightly as its wire is thick
+// do, and cross nowhere there. Faces that touch from inside, with their materials overlapping, or
+// that pass through each other however little beyond the touch, do not rest.
+bool RestOnEachOther(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point) {
+  const SurfaceFoot onA = a.GetSurface().Project(point);
+  const SurfaceFoot onB = b.GetSurface().Project(point);
+  const Vec3 outA = Outward(a, onA), outB = Outward(b, onB);
+  if (Dot(outA, outB) >= 0 || !AreParallel(outA, outB, kFacingSine) ||
+      InFront(b, onA.position, onB.uv) < -kTouch) {
+    return false;
+  }
+  return KeepsInFrontAndParts(a, onA, b, onB.uv) && KeepsInFrontAndParts(b, onB, a, onA.uv);
+}
+
 // ---- Coincidence ----
 
 bool LiesIn(const TrimmedFace& part, const TrimmedFace& whole, double tolerance) {
@@ -605,9 +674,9 @@ bool LiesIn(const TrimmedFace& part, const TrimmedFace& whole, double tolerance)
 
 }  // namespace
 
-std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b) {
+std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b, Resting resting) {
   // The work is done on the more intricate surface, against the one that is cheaper to measure to.
-  if (a.GetSurface().Kind() < b.GetSurface().Kind()) return FindInnerMeeting(b, a);
+  if (a.GetSurface().Kind() < b.GetSurface().Kind()) return FindInnerMeeting(b, a, resting);
   const std::optional<SurfaceIntersection> closed =
       IntersectInClosedForm(a.GetSurface(), b.GetSurface());
   // Faces that share nothing of their boundaries are often well apart all over, which is cheaper
@@ -622,7 +691,10 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
     }
   }
   for (const Vec3& point : closed ? ClosedFormWitnesses(*closed, a, b) : GeneralWitnesses(a, b)) {
-    if (IsWellInside(a, point) && IsWellInside(b, point)) return point;
+    if (IsWellInside(a, point) && IsWellInside(b, point) &&
+        (resting == Resting::kMeeting || !RestOnEachOther(a, b, point))) {
+      return point;
+    }
   }
   return std::nullopt;
 }
@@ -631,6 +703,12 @@ namespace {
 
 thread_local std::uint64_t pairsSearched = 0;
 
+// The body check takes faces that rest on each other from outside; Open CASCADE's cut into cells
+// must be told of every touch.
+Resting RestingFor(SharedReach reach) {
+  return reach == SharedReach::kBodyCheck ? Resting::kApart : Resting::kMeeting;
+}
+
 std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part,
                                      EdgeMeetings* meetings,
                                      SharedReach reach = SharedReach::kBodyCheck) {
@@ -638,7 +716,7 @@ std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b,
   const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
   if (part == ClashSearch::kSlow) {
     if (analytic || EdgeMeetingsAccess::WasProvedApart(a, b, meetings)) return std::nullopt;
-    return FindInnerMeeting(a, b);
+    return FindInnerMeeting(a, b, RestingFor(reach));
   }
   ++pairsSearched;
   const CountedWork before = CountedWorkSoFar();
@@ -648,7 +726,7 @@ std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b,
   }
   if (const std::optional<Vec3> point = FindEdgeThrough(a, b, meetings, reach)) return point;
   if (const std::optional<Vec3> point = FindEdgeThrough(b, a, meetings, reach)) return point;
-  return analytic ? FindInnerMeeting(a, b) : std::nullopt;
+  return analytic ? FindInnerMeeting(a, b, RestingFor(reach)) : std::nullopt;
 }
 
 }  // namespace

@@ -679,7 +679,6 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
       {plate, rod({6, 6, 0.9}, kXAxis, 1), 0},
       {plate, rod({6, 6, 1.5}, kXAxis, 1), 0.5},
       {plate, ball({6, 6, 0.99}), 0},
-      {plate, ball({6, 6, 1}), 0},
       {plate, ball({2, 2, 0.75}), 0.25},
       {plate, ring(2.999), 0},
       {plate, ring(3.25), 0.25},
@@ -706,6 +705,81 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
   const TrimmedFace dome = skin(Dome()), lid = skin(OffsetSurface{Dome(), 0.5});
   EXPECT_FALSE(FindClash(dome, lid));
   EXPECT_GT(ClosestApproach(dome, lid).distance, 0.49);
+}
+
+// The face with its material on the other side: its sense and its loops turned.
+TrimmedFace InsideOut(const TrimmedFace& face) {
+  std::vector<TrimLoop> loops = face.Loops();
+  for (TrimLoop& loop : loops) {
+    std::ranges::reverse(loop.trims);
+    for (Trim& trim : loop.trims) trim.forward = !trim.forward;
+  }
+  return TrimmedFace(face.GetSurface(), !face.Sense(), loops);
+}
+
+// Faces that rest on each other from outside, touching at a point or along a line with the
+// material of each away from the other, cross nowhere, and the body check takes them: a ball lying
+// on a plate, rods lying side by side or across each other, two domes apex to apex. Pressed into
+// each other, by as little as a little more than the body check's allowance, or touching from
+// inside, with their materials overlapping, they clash. The cut into cells must be told of every
+// touch, and the faces are no distance apart. Each pair is tried as it is and turned and moved.
+TEST(FaceClash, FacesThatRestOnEachOtherFromOutsideDoNotClash) {
+  constexpr double kPressed = 2e-6;
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned and moved" : "as built");
+    const Transform motion = turned ? SkewMotion() : Transform();
+    const auto moved = [&](const Surface& surface) { return surface.Transformed(motion); };
+    const TrimmedFace plate = TrimmedFace::Patch(moved(Plane{}), {{0, 10}, {0, 10}});
+    const auto ball = [&](double z, double radius) {
+      return TrimmedFace(moved(Sphere{{{6, 6, z}}, radius}), true, {});
+    };
+    const auto rod = [&](const Vec3& at, const Vec3& axis) {
+      return TrimmedFace::Patch(moved(Cylinder{Frame::About(at, axis), 1}), {{0, kTwoPi}, {-3, 3}});
+    };
+    // Lying on the plate's plane round (6, 6), 3 wide and 1 thick, lifted by `z`.
+    const auto ring = [&](double z) {
+      return TrimmedFace(moved(Torus{Frame::About({6, 6, z}, kZAxis), 3, 1}), true, {});
+    };
+    // The dome upside down over the dome, apex to apex, lowered by `depth`; its material above.
+    const auto lid = [&](double depth) {
+      BSurface upper = Dome();
+      for (Vec3& point : upper.points) point.z = 4.5 - depth - point.z;
+      return InsideOut(TrimmedFace::Patch(moved(upper), {{0, 1}, {0, 1}}));
+    };
+    const TrimmedFace dome = TrimmedFace::Patch(moved(Dome()), {{0, 1}, {0, 1}});
+    const std::tuple<const char*, TrimmedFace, TrimmedFace, bool> cases[] = {
+        {"a ball resting on the plate", plate, ball(1, 1), false},
+        {"pressed 0.1 into it", plate, ball(0.9, 1), true},
+        {"pressed in a little more than the allowance", plate, ball(1 - kPressed, 1), true},
+        {"a hollow resting on it", plate, InsideOut(ball(1, 1)), true},
+        {"a ball under the plate's material", InsideOut(plate), ball(1, 1), true},
+        {"a ball touching a larger one from inside", ball(2, 2), ball(1, 1), true},
+        {"a hollow touching a ball from inside", ball(2, 2), InsideOut(ball(1, 1)), true},
+        {"rods side by side", rod({}, kZAxis), rod({2, 0, 0}, kZAxis), false},
+        {"rods across each other", rod({}, kZAxis), rod({2, 0, 0}, kYAxis), false},
+        {"rods overlapping by a little more than the allowance", rod({}, kZAxis),
+         rod({2 - kPressed, 0, 0}, kZAxis), true},
+        {"rings stacked", ring(0), ring(2), false},
+        {"stacked rings overlapping by a little more than the allowance", ring(0),
+         ring(2 - kPressed), true},
+        {"domes apex to apex", dome, lid(0), false},
+        {"the upper dome lowered 0.1", dome, lid(0.1), true},
+        {"lowered a little more than the allowance", dome, lid(kPressed), true},
+        {"a dome touching a dome from inside", dome, InsideOut(lid(0)), true}};
+    for (const auto& [name, a, b, clash] : cases) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(CheckFace(a).empty());
+      ASSERT_TRUE(CheckFace(b).empty());
+      EXPECT_EQ(FindClash(a, b).has_value(), clash);
+      EXPECT_EQ(FindClash(b, a).has_value(), clash);
+      if (!clash) {
+        EXPECT_NEAR(ClosestApproach(a, b).distance, 0, 1e-9);
+      }
+    }
+    for (const auto& [a, b] : {std::pair{plate, ball(1, 1)}, {ring(0), ring(2)}, {dome, lid(0)}}) {
+      EXPECT_TRUE(FindClash(a, b, SharedReach::kLinearTolerance));
+    }
+  }
 }
 
 // A wavy bicubic skin of 9 by 9 pieces, 33 long each way and 4 deep.

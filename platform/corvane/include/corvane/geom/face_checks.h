@@ -44,7 +44,10 @@ std::vector<FaceFault> CheckFace(const TrimmedFace& face,
 // ---- Two faces ----
 
 // A place where the faces cross or touch, other than at the edges and vertices that they share by
-// id. Only the trims of each that come near the other are looked at.
+// id. Faces that rest on each other from outside, touching at a point or along a line with the
+// material of each away from the other and crossing nowhere there, do not clash; faces that touch
+// from inside, with their materials overlapping, do. Only the trims of each that come near the
+// other are looked at.
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b);
 
 // How near an edge or a vertex that both faces share a place where an edge of one meets the other
@@ -53,7 +56,8 @@ std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b);
 // within the linear tolerance (and the trims' own tolerances), so faces that it is to take as
 // meeting only where they share a boundary must keep apart beyond that: an edge of one that runs
 // on from a shared vertex for half a micrometre inside the other, as where a face lands on the
-// tangent of a round, is a clash to it.
+// tangent of a round, is a clash to it. So are faces that rest on each other, which it must be told
+// of to cut them where they touch.
 enum class SharedReach { kBodyCheck, kLinearTolerance };
 
 // The same, with the reach given, over both parts of the search.
