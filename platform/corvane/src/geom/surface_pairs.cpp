@@ -1,6 +1,9 @@
 #include "geom/surface_pairs.h"
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
@@ -140,6 +143,44 @@ int SeedCurveCount(const Surface& surface, const UVBox& box) {
 struct Cell {
   UVBox box;
   std::array<Vec3, 4> corners;
+};
+
+// Points of a surface, each evaluated once: the cells of a proof meet along sides cut at the very
+// same numbers, so that the middle of a side is asked of by the cells on either side of it, and
+// the middle of a cell halved one way by both its halves. A point taken again counts the work of
+// its evaluation again, so that a bound on the work is reached where it would be without it.
+class SurfacePoints {
+ public:
+  explicit SurfacePoints(const Surface& surface) : surface_(surface) {}
+
+  Vec3 At(const UV& uv) {
+    const auto [place, isNew] = known_.try_emplace(
+        {std::bit_cast<std::uint64_t>(uv.u), std::bit_cast<std::uint64_t>(uv.v)});
+    Known& known = place->second;
+    if (!isNew) {
+      CountWorkTakenAgain(known.cost);
+      return known.position;
+    }
+    const CountedWork before = CountedWorkSoFar();
+    known.position = surface_.Position(uv);
+    known.cost = CountedWorkSince(before);
+    return known.position;
+  }
+
+ private:
+  struct Known {
+    Vec3 position;
+    CountedWork cost;  // Of its evaluation.
+  };
+  struct Hash {
+    size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& key) const {
+      return std::hash<std::uint64_t>()(key.first) ^ (std::hash<std::uint64_t>()(key.second) * 31);
+    }
+  };
+
+  const Surface& surface_;
+  // Only looked up, never walked, so the order of its hash decides nothing.
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Known, Hash> known_;
 };
 
 Cell WholeCell(const Surface& surface, const UVBox& box) {
@@ -612,16 +653,17 @@ bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, 
   constexpr double kBulge = 1.25;
   if (!std::isfinite(box.u.Length()) || !std::isfinite(box.v.Length())) return false;
   std::vector<Cell> cells{WholeCell(surface, box)};
+  SurfacePoints points(surface);
   for (int looked = 0; !cells.empty(); ++looked) {
     if (looked == kMaxCells) return false;
     const Cell cell = cells.back();
     cells.pop_back();
     const UV half = cell.box.Middle();
-    const Vec3 middle = surface.Position(half);
+    const Vec3 middle = points.At(half);
     // The middles of the sides at low u, high u, low v and high v.
     const std::array<Vec3, 4> sides = {
-        surface.Position({cell.box.u.low, half.v}), surface.Position({cell.box.u.high, half.v}),
-        surface.Position({half.u, cell.box.v.low}), surface.Position({half.u, cell.box.v.high})};
+        points.At({cell.box.u.low, half.v}), points.At({cell.box.u.high, half.v}),
+        points.At({half.u, cell.box.v.low}), points.At({half.u, cell.box.v.high})};
     double reach = 0;
     for (const std::array<Vec3, 4>& points : {cell.corners, sides}) {
       for (const Vec3& point : points) reach = std::max(reach, Distance(point, middle));
