@@ -99,53 +99,67 @@ struct Incidence {
   std::vector<int> vertices;
 };
 
-// How far a point is from the trims of a face, each trim measured once however often it is asked.
-// A distance asked again counts the work of its search again, so that a bound on the work is
-// reached where it would be if it were measured anew.
-class TrimDistances {
+// Whether the trims of a face come within their reach of a point: `shared` beyond it, and twice
+// the trim's tolerance further. Each trim is asked once however often it is asked, and a trim
+// asked again counts the work of its search again, so that a bound on the work is reached where
+// it would be if it were searched anew. Where no bound holds, a trim with an end within reach is
+// taken without searching it: no point of it is farther than that end, and most places asked of
+// are at a vertex.
+class TrimReach {
  public:
-  TrimDistances(const TrimmedFace& face, const Vec3& point) : face_(face), point_(point) {}
+  TrimReach(const TrimmedFace& face, const Vec3& point, double shared)
+      : face_(face), point_(point), shared_(shared), bounded_(IsWorkBounded()) {}
 
   const TrimmedFace& Face() const { return face_; }
   const Vec3& Point() const { return point_; }
+  double Shared() const { return shared_; }
 
-  double To(const TrimIndex& index) {
+  bool Reaches(const TrimIndex& index) {
     for (const Known& known : known_) {
       if (known.index.loop == index.loop && known.index.trim == index.trim) {
         CountWorkTakenAgain(known.cost);
-        return known.distance;
+        return known.reaches;
       }
     }
+    const Trim& trim = face_.TrimAt(index);
+    const double reach = shared_ + 2 * trim.tolerance;
     const CountedWork before = CountedWorkSoFar();
-    const double distance = face_.TrimAt(index).arc.Project(point_).distance;
-    known_.push_back({index, distance, CountedWorkSince(before)});
-    return distance;
+    const bool reaches =
+        (!bounded_ && EndWithin(trim, reach)) || trim.arc.Project(point_).distance <= reach;
+    known_.push_back({index, reaches, CountedWorkSince(before)});
+    return reaches;
   }
 
  private:
   struct Known {
     TrimIndex index;
-    double distance = 0;
-    CountedWork cost;  // Of the search that measured it.
+    bool reaches = false;
+    CountedWork cost;  // Of the search that told it.
   };
+
+  bool EndWithin(const Trim& trim, double reach) const {
+    return AreCoincident(trim.Start(), point_, reach) || AreCoincident(trim.End(), point_, reach);
+  }
 
   const TrimmedFace& face_;
   Vec3 point_;
+  double shared_ = 0;
+  bool bounded_ = false;
   std::vector<Known> known_;
 };
 
-// A trim reaches as far as its tolerance allows beyond `shared`, and a vertex at least as far as
-// `looseness`.
-Incidence IncidenceAt(TrimDistances& distances, double looseness, double shared) {
-  const TrimmedFace& face = distances.Face();
-  const Vec3& point = distances.Point();
+// A trim reaches as far as its tolerance allows beyond the shared reach, and a vertex at least as
+// far as `looseness`.
+Incidence IncidenceAt(TrimReach& trims, double looseness) {
+  const TrimmedFace& face = trims.Face();
+  const Vec3& point = trims.Point();
+  const double shared = trims.Shared();
   Incidence incidence;
   const double vertexReach = shared + 2 * looseness;
   for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, vertexReach))) {
     const Trim& trim = face.TrimAt(index);
-    const double reach = shared + 2 * trim.tolerance;
-    const double endReach = std::max(reach, vertexReach);
-    if (distances.To(index) <= reach) incidence.edges.push_back(trim.edge);
+    const double endReach = std::max(shared + 2 * trim.tolerance, vertexReach);
+    if (trims.Reaches(index)) incidence.edges.push_back(trim.edge);
     for (const auto& [end, vertex] :
          {std::pair{trim.Start(), trim.startVertex}, {trim.End(), trim.endVertex}}) {
       if (AreCoincident(end, point, endReach)) incidence.vertices.push_back(vertex);
@@ -155,14 +169,11 @@ Incidence IncidenceAt(TrimDistances& distances, double looseness, double shared)
 }
 
 // The largest tolerance of the face's trims that reach the point.
-double LoosenessAt(TrimDistances& distances, double shared) {
-  const TrimmedFace& face = distances.Face();
+double LoosenessAt(TrimReach& trims) {
+  const TrimmedFace& face = trims.Face();
   double looseness = 0;
-  for (const TrimIndex& index : face.TrimsNear(Box3::Around(distances.Point(), shared))) {
-    const Trim& trim = face.TrimAt(index);
-    if (distances.To(index) <= shared + 2 * trim.tolerance) {
-      looseness = std::max(looseness, trim.tolerance);
-    }
+  for (const TrimIndex& index : face.TrimsNear(Box3::Around(trims.Point(), trims.Shared()))) {
+    if (trims.Reaches(index)) looseness = std::max(looseness, face.TrimAt(index).tolerance);
   }
   return looseness;
 }
@@ -182,10 +193,10 @@ bool HasSomeId(const std::vector<int>& ids) {
 // meets the second within that trim's tolerance is still that vertex.
 bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point, SharedReach reach) {
   const double shared = DistanceOf(reach);
-  TrimDistances fromA(a, point), fromB(b, point);
-  const double looseness = std::max(LoosenessAt(fromA, shared), LoosenessAt(fromB, shared));
-  const Incidence first = IncidenceAt(fromA, looseness, shared);
-  const Incidence second = IncidenceAt(fromB, looseness, shared);
+  TrimReach fromA(a, point, shared), fromB(b, point, shared);
+  const double looseness = std::max(LoosenessAt(fromA), LoosenessAt(fromB));
+  const Incidence first = IncidenceAt(fromA, looseness);
+  const Incidence second = IncidenceAt(fromB, looseness);
   return (HasSomeId(first.vertices) && HasSomeId(second.vertices)) ||
          HaveCommonId(first.edges, second.edges);
 }

@@ -1022,13 +1022,14 @@ TEST(FaceClash, AnEdgeOfTwoFacesIsIntersectedWithAThirdFacesSurfaceOnceOverMany)
 // The shaft of a pipe of radius 3 along z, above where it comes out of one of radius 5 along x, and
 // a flat plate that the shaft's marched rim touches at the top of the saddle, where both have a
 // vertex. The rim touches the plate there, and two of the plate's edges touch the shaft: three
-// places, at each of which whether it is at what the faces share is told from the distances of the
-// place to the trims near it, once for how loose they are there and once for what they hold. A
-// search along the marched rim settles its points onto both surfaces, so each distance is measured
-// once, and the rim keeps the points that it settled for its survey against the plate: the places
-// together cost less than one search each anew, over that survey. What is taken again is still
-// counted as the work it spares, so that a bound on the work is reached where it was when each
-// distance was searched for twice.
+// places, at each of which whether it is at what the faces share is told from whether the trims
+// near it reach it, once for how loose they are there and once for what they hold. Every trim near
+// a place ends within its reach of it, so where no bound holds no trim is searched. Under a bound
+// each trim is searched as when the bound was set, once: a search along the marched rim settles
+// its points onto both surfaces, and the rim keeps the points that it settled for its survey, so
+// the places together cost less than one search each anew, over that survey. What is taken again
+// is still counted as the work it spares, so that the bound is reached where it was when each
+// trim was searched for twice.
 TEST(FaceClash, TellsATouchAtAVertexOfBothFromOneSearchOfEachTrimNearIt) {
   constexpr int kPlaces = 3;
   const Curve saddle = Saddle();
@@ -1056,16 +1057,30 @@ TEST(FaceClash, TellsATouchAtAVertexOfBothFromOneSearchOfEachTrimNearIt) {
   static_cast<void>(searched.Project(top));
   const std::uint64_t ofASearch = IntersectionCurvePointsEvaluated() - start;
   ASSERT_FALSE(touches.hits.empty());
-  start = IntersectionCurvePointsEvaluated();
-  const std::uint64_t takenBefore = WorkTakenAgainSoFar().intersectionPoints;
-  EXPECT_FALSE(FindClash(shaft, plate, ClashSearch::kQuick));
-  const std::uint64_t counted = IntersectionCurvePointsEvaluated() - start;
-  const std::uint64_t takenAgain = WorkTakenAgainSoFar().intersectionPoints - takenBefore;
+  struct Work {
+    std::uint64_t counted = 0;
+    std::uint64_t takenAgain = 0;
+  };
+  const auto clash = [&] {
+    const std::uint64_t start = IntersectionCurvePointsEvaluated();
+    const std::uint64_t takenBefore = WorkTakenAgainSoFar().intersectionPoints;
+    EXPECT_FALSE(FindClash(shaft, plate, ClashSearch::kQuick));
+    return Work{IntersectionCurvePointsEvaluated() - start,
+                WorkTakenAgainSoFar().intersectionPoints - takenBefore};
+  };
+  // Unbounded, the places together cost less than one search each, where two each are counted
+  // under a bound.
+  const Work unbounded = clash();
+  EXPECT_LT(unbounded.counted, ofTheSurvey + kPlaces * ofASearch);
+  const Work bounded = [&] {
+    const WorkLimit bound(1'000'000'000, 1'000'000'000);
+    return clash();
+  }();
   // Each place is searched for less than once anew, the survey's points being kept too, yet the
   // work counted is still that of the survey and of two searches at each place.
-  EXPECT_LT(counted - takenAgain, ofTheSurvey + kPlaces * ofASearch);
-  EXPECT_GE(takenAgain, kPlaces * ofASearch);
-  EXPECT_GE(counted, ofTheSurvey + 2 * kPlaces * ofASearch);
+  EXPECT_LT(bounded.counted - bounded.takenAgain, ofTheSurvey + kPlaces * ofASearch);
+  EXPECT_GE(bounded.takenAgain, kPlaces * ofASearch);
+  EXPECT_GE(bounded.counted, ofTheSurvey + 2 * kPlaces * ofASearch);
 }
 
 // The loop of the patch of `surface` over `box`, run the other way round: a hole of that shape.
@@ -1452,8 +1467,9 @@ TEST(FaceClash, AFreeFormFaceIsShownClearOfAnotherOnlyOverItsPartNearIt) {
 // edges that end at that corner meet the skin there and are intersected with its surface; the
 // other two keep well clear of the skin, as points along them measured to it show, and the nets
 // of the skin's parts show it for fewer points than intersecting them. Under a work limit every
-// edge is intersected, as when the limits were chosen, which is what the search cost before. Pulled down through the skin at its middle,
-// the sheet is still found to meet it. Each is tried as it is and turned and moved.
+// edge is intersected, as when the limits were chosen, which is what the search cost before. Pulled
+// down through the skin at its middle, the sheet is still found to meet it. Each is tried as it is
+// and turned and moved.
 TEST(FaceClash, EdgesOfAFaceThatSharesAVertexWithAFreeFormFaceAreShownClearWhereTheyEndElsewhere) {
   constexpr int kCorner = 1;  // The vertex that the two share.
   constexpr int kSteps = 32;
