@@ -26,6 +26,10 @@ struct EdgeMeetings::Apart {
   CountedWork cost;  // Of the proof that parted them.
 };
 
+struct EdgeMeetings::Nets {
+  std::unique_ptr<FaceNets> nets;
+};
+
 // The one way in to what is kept, for the search below. What is given again counts the work of the
 // intersection it spares, so that a bound on the work is reached where it would be without it.
 struct EdgeMeetingsAccess {
@@ -62,6 +66,21 @@ struct EdgeMeetingsAccess {
     if (!meetings || a.Id() == 0 || b.Id() == 0) return;
     meetings->apart_.insert_or_assign({a.Id(), b.Id()},
                                       EdgeMeetings::Apart{a.GetSurface(), b.GetSurface(), cost});
+  }
+
+  // The nets of a face kept over the pairs of the search, begun for another proof. None under a
+  // work limit, where each proof makes nets of its own, as when the limits were chosen: a kept net
+  // counts as it would made anew, but where a part lies is told once, by whichever search first
+  // asked. Only a face that has an id can be known again, and only while it is the same face.
+  static FaceNets* NetsOf(const TrimmedFace& face, EdgeMeetings* meetings) {
+    if (!meetings || face.Id() == 0 || IsWorkBounded() || !HasNets(face)) return nullptr;
+    std::unique_ptr<FaceNets>& kept = meetings->nets_[face.Id()].nets;
+    if (kept && AreSame(kept->Face(), face)) {
+      kept->BeginProof();
+    } else {
+      kept = std::make_unique<FaceNets>(face);
+    }
+    return kept.get();
   }
 
   // Under a work limit the slow part is searched as it was when the limits were chosen.
@@ -272,12 +291,21 @@ bool MeetOnlyAlongTheirEdge(const TrimmedFace& a, const TrimmedFace& b, const Bo
                        region);
 }
 
+// `StayApart`, on the nets that the search keeps where it keeps them.
+bool StayApartKeeping(const TrimmedFace& a, const TrimmedFace& b, double margin, const Box3& region,
+                      EdgeMeetings* meetings) {
+  FaceNets* first = EdgeMeetingsAccess::NetsOf(a, meetings);
+  FaceNets* second = first ? EdgeMeetingsAccess::NetsOf(b, meetings) : nullptr;
+  return second ? StayApart(*first, *second, margin, region) : StayApart(a, b, margin, region);
+}
+
 // Whether two faces that share nothing of their boundaries keep apart within the region. Two
 // free-form faces are first parted by the nets of their parts, which hug a face the closer along
 // its normal the smaller the part: where they are two sides of a thin wall, one a small gap over
 // the other, that takes far fewer parts than measuring points of one to the other does.
-bool KeepApart(const TrimmedFace& a, const TrimmedFace& b, const Box3& region) {
-  if (StayApart(a, b, kSharedReach, region)) return true;
+bool KeepApart(const TrimmedFace& a, const TrimmedFace& b, const Box3& region,
+               EdgeMeetings* meetings) {
+  if (StayApartKeeping(a, b, kSharedReach, region, meetings)) return true;
   // Only the part of the face's parameters that may come into the region is measured.
   const std::optional<UVBox> within = ParametersWithin(a.GetSurface(), a.ParameterBox(), region);
   return !within || StaysClear(a.GetSurface(), *within, b.GetSurface(), kSharedReach, region);
@@ -311,7 +339,7 @@ double LoosestTrim(const TrimmedFace& face) {
 // its height, of the other face; so faces parted by twice both tolerances have no such edge, and
 // no meeting inside both either. One proof by the faces' nets costs far less than sounding every
 // trim of each near the other against the other's surface, and such faces are mostly well apart.
-bool KeepBeyondTheirEdges(const TrimmedFace& a, const TrimmedFace& b) {
+bool KeepBeyondTheirEdges(const TrimmedFace& a, const TrimmedFace& b, EdgeMeetings* meetings) {
   if (!a.GetSurface().As<BSurface>() || !b.GetSurface().As<BSurface>() || ShareBoundary(a, b)) {
     return false;
   }
@@ -319,7 +347,7 @@ bool KeepBeyondTheirEdges(const TrimmedFace& a, const TrimmedFace& b) {
       std::max(kSharedReach, 2 * (LoosestTrim(a) + LoosestTrim(b)) + kLinearTolerance);
   const Box3 region =
       CommonPart(a.Bounds().Inflated(margin), b.Bounds().Inflated(margin)).Inflated(margin);
-  return StayApart(a, b, margin, region);
+  return StayApartKeeping(a, b, margin, region, meetings);
 }
 
 // ---- Edges through faces ----
@@ -386,12 +414,14 @@ std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace&
   const auto mayBeProved = [&](const Trim& trim) {
     return provable && (!sharing || (proveSharing && !EndsAtVertexOf(trim, vertices)));
   };
-  std::optional<FaceNets> nets;
+  FaceNets* nets = nullptr;
+  std::optional<FaceNets> ownNets;
   for (const int item : owner.TrimTree().Overlapping(reach)) {
     const Trim& trim = owner.TrimAt(owner.IndexOfItem(item));
     if (HasEdge(other, trim)) continue;
     if (mayBeProved(trim)) {
-      if (!nets) nets.emplace(other);
+      if (!nets) nets = EdgeMeetingsAccess::NetsOf(other, meetings);
+      if (!nets) nets = &ownNets.emplace(other);
       if (KeepsClear(trim, owner.TrimTree().BoxOf(item), owner, reach, *nets)) continue;
     }
     const CurveSurfaceIntersection meeting = EdgeMeetingsAccess::MeetingOf(trim, other, meetings);
@@ -683,11 +713,12 @@ bool LiesIn(const TrimmedFace& part, const TrimmedFace& whole, double tolerance)
       });
 }
 
-}  // namespace
-
-std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b, Resting resting) {
+std::optional<Vec3> FindInnerMeetingKeeping(const TrimmedFace& a, const TrimmedFace& b,
+                                            Resting resting, EdgeMeetings* meetings) {
   // The work is done on the more intricate surface, against the one that is cheaper to measure to.
-  if (a.GetSurface().Kind() < b.GetSurface().Kind()) return FindInnerMeeting(b, a, resting);
+  if (a.GetSurface().Kind() < b.GetSurface().Kind()) {
+    return FindInnerMeetingKeeping(b, a, resting, meetings);
+  }
   const std::optional<SurfaceIntersection> closed =
       IntersectInClosedForm(a.GetSurface(), b.GetSurface());
   // Faces that share nothing of their boundaries are often well apart all over, which is cheaper
@@ -697,7 +728,8 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b,
   // way.
   if (!closed) {
     const Box3 region = CommonPart(a.Bounds(), b.Bounds()).Inflated(kSharedReach);
-    if (ShareBoundary(a, b) ? MeetOnlyAlongTheirEdge(a, b, region) : KeepApart(a, b, region)) {
+    if (ShareBoundary(a, b) ? MeetOnlyAlongTheirEdge(a, b, region)
+                            : KeepApart(a, b, region, meetings)) {
       return std::nullopt;
     }
   }
@@ -708,6 +740,12 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b,
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b, Resting resting) {
+  return FindInnerMeetingKeeping(a, b, resting, nullptr);
 }
 
 namespace {
@@ -727,17 +765,17 @@ std::optional<Vec3> FindClashKeeping(const TrimmedFace& a, const TrimmedFace& b,
   const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
   if (part == ClashSearch::kSlow) {
     if (analytic || EdgeMeetingsAccess::WasProvedApart(a, b, meetings)) return std::nullopt;
-    return FindInnerMeeting(a, b, RestingFor(reach));
+    return FindInnerMeetingKeeping(a, b, RestingFor(reach), meetings);
   }
   ++pairsSearched;
   const CountedWork before = CountedWorkSoFar();
-  if (KeepBeyondTheirEdges(a, b)) {
+  if (KeepBeyondTheirEdges(a, b, meetings)) {
     EdgeMeetingsAccess::KeepProvedApart(a, b, CountedWorkSince(before), meetings);
     return std::nullopt;
   }
   if (const std::optional<Vec3> point = FindEdgeThrough(a, b, meetings, reach)) return point;
   if (const std::optional<Vec3> point = FindEdgeThrough(b, a, meetings, reach)) return point;
-  return analytic ? FindInnerMeeting(a, b, RestingFor(reach)) : std::nullopt;
+  return analytic ? FindInnerMeetingKeeping(a, b, RestingFor(reach), meetings) : std::nullopt;
 }
 
 }  // namespace

@@ -237,10 +237,9 @@ void SplitCell(const Cell& cell, const Vec3& middle, const std::array<Vec3, 4>& 
 
 }  // namespace
 
-// Where a part of a face's surface lies against the face, once asked: across the face's boundary,
-// for all that is known, or wholly inside or outside it. The parts of one that lies wholly on one
-// side lie there too.
-enum class FacePlace { kUnknown, kAcross, kInside, kOutside };
+// Where a part of a face's surface that keeps clear of the trims lies against the face, once
+// asked: wholly inside or outside it. The parts of one that lies wholly on one side lie there too.
+enum class FacePlace { kUnknown, kInside, kOutside };
 
 // A part of a B-surface over a cell of its parameters, and what its net says of where it lies.
 struct NetCell {
@@ -254,6 +253,14 @@ struct NetCell {
   FacePlace place = FacePlace::kUnknown;
   // What telling its place inside or outside cost: the search of the part whose place it has.
   CountedWork placeCost;
+  // The widest margin by which its net, widened, was found clear of every trim, and the narrowest
+  // by which a trim came into it: a tree that serves proofs of several margins answers each as a
+  // tree of its own would.
+  double clearWithin = -kInfinity;
+  double crossedWithin = kInfinity;
+  // The last proof that split it, and that asked where it lies.
+  int splitIn = -1;
+  int placedIn = -1;
 };
 
 // Cells of one face's surface, each halved once and only when a pair first needs it.
@@ -264,16 +271,24 @@ class NetTree {
   }
 
   const NetCell& operator[](int i) const { return cells_[i]; }
-  // False where the cell is too small in parameters to split.
-  bool Split(int i);
+  // Starts another proof on the parts made so far. Each proof counts the nets it takes, and the
+  // searches that placed the parts it asks of, as a tree of its own would have made them, so that
+  // a proof counts the same work on a kept tree as on a fresh one.
+  void BeginProof();
+  // Makes the cell's parts where it has none, else takes those made before. False where the cell
+  // is too small in parameters to split.
+  bool Open(int i);
   // Whether the part holds no point of the face. Where no trim comes within `margin` of its net,
   // the part lies wholly on one side of the face's boundary, and its middle tells which. A face's
   // surface often runs on well past its trims, and there it may meet the other face's surface
   // where neither face is.
   bool IsOffFace(int i, double margin);
+  // Whether no trim comes within `margin` of the part's net.
+  bool IsClearOfTrims(int i, double margin);
 
  private:
   void Add(const UVBox& box);
+  bool Split(int i);
   // Tells whether a part that no trim comes near lies inside or outside the face.
   void PlaceClearOfTrims(int i);
   // Where to cut the cell across parameter `along`: at the knot or seam nearest its middle, so
@@ -284,7 +299,24 @@ class NetTree {
   const TrimmedFace& face_;
   std::vector<NetCell> cells_;
   std::vector<int> placed_;  // The parts known to lie wholly inside or outside, in that order.
+  int proof_ = 0;
 };
+
+void NetTree::BeginProof() {
+  ++proof_;
+  CountWorkTakenAgain({.splinePoints = 1});
+}
+
+bool NetTree::Open(int i) {
+  NetCell& cell = cells_[i];
+  if (cell.firstChild < 0) {
+    if (!Split(i)) return false;
+  } else if (cell.splitIn != proof_) {
+    CountWorkTakenAgain({.splinePoints = static_cast<std::uint64_t>(cell.childCount)});
+  }
+  cells_[i].splitIn = proof_;
+  return true;
+}
 
 void NetTree::Add(const UVBox& box) {
   NetCell cell{box, HullNetOver(surface_, box), {}, {}, {}};
@@ -355,6 +387,8 @@ bool NetTree::Split(int i) {
       if (place == FacePlace::kInside || place == FacePlace::kOutside) {
         cells_.back().place = place;
         cells_.back().placeCost = cells_[i].placeCost;
+        cells_.back().clearWithin = cells_[i].clearWithin;
+        cells_.back().placedIn = proof_;
         placed_.push_back(static_cast<int>(cells_.size()) - 1);
       }
     }
@@ -364,15 +398,28 @@ bool NetTree::Split(int i) {
   return true;
 }
 
+bool NetTree::IsClearOfTrims(int i, double margin) {
+  NetCell& cell = cells_[i];
+  if (margin <= cell.clearWithin) return true;
+  if (margin >= cell.crossedWithin) return false;
+  const bool clear = face_.IsClearOfTrims(cell.bounds.Inflated(margin));
+  (clear ? cell.clearWithin : cell.crossedWithin) = margin;
+  return clear;
+}
+
 bool NetTree::IsOffFace(int i, double margin) {
-  if (cells_[i].place == FacePlace::kUnknown) {
-    if (face_.IsClearOfTrims(cells_[i].bounds.Inflated(margin))) {
-      PlaceClearOfTrims(i);
-    } else {
-      cells_[i].place = FacePlace::kAcross;
-    }
+  const FacePlace place = cells_[i].place;
+  const bool placed = place == FacePlace::kInside || place == FacePlace::kOutside;
+  // A part placed inside or outside lies wholly on one side of the boundary, and so do its parts.
+  if (!(placed && margin <= cells_[i].clearWithin) && !IsClearOfTrims(i, margin)) return false;
+  NetCell& cell = cells_[i];
+  if (!placed) {
+    PlaceClearOfTrims(i);
+  } else if (cell.placedIn != proof_) {
+    CountWorkTakenAgain(cell.placeCost);
   }
-  return cells_[i].place == FacePlace::kOutside;
+  cell.placedIn = proof_;
+  return cell.place == FacePlace::kOutside;
 }
 
 namespace {
@@ -458,7 +505,7 @@ Parting Part(NetTree& treeA, NetTree& treeB, double margin, const Box3& region, 
     const bool splitsA = sizeA >= sizeB;
     NetTree& tree = splitsA ? treeA : treeB;
     const int parent = splitsA ? i : j;
-    if (tree[parent].firstChild < 0 && !tree.Split(parent)) return Parting::kUnknown;
+    if (!tree.Open(parent)) return Parting::kUnknown;
     const NetCell& split = tree[parent];
     for (int child = split.firstChild; child < split.firstChild + split.childCount; ++child) {
       pairs.push_back(splitsA ? std::pair{child, j} : std::pair{i, child});
@@ -470,30 +517,36 @@ Parting Part(NetTree& treeA, NetTree& treeB, double margin, const Box3& region, 
 }  // namespace
 
 bool StayApart(const TrimmedFace& a, const TrimmedFace& b, double margin, const Box3& region) {
-  const BSurface* first = a.GetSurface().As<BSurface>();
-  const BSurface* second = b.GetSurface().As<BSurface>();
-  if (!first || !second) return false;
-  for (const UVBox& box : {a.ParameterBox(), b.ParameterBox()}) {
-    if (!std::isfinite(box.u.Length()) || !std::isfinite(box.v.Length())) return false;
-  }
-  NetTree treeA(*first, a), treeB(*second, b);
+  if (!HasNets(a) || !HasNets(b)) return false;
+  FaceNets first(a), second(b);
+  return StayApart(first, second, margin, region);
+}
+
+bool StayApart(FaceNets& a, FaceNets& b, double margin, const Box3& region) {
+  if (!a.tree_ || !b.tree_) return false;
   // Telling where a part lies against its face costs more than its net, so it is asked only of
   // surfaces that meet; the nets made for the first try serve the second.
-  const Parting surfaces = Part(treeA, treeB, margin, region, Trimming::kNone);
+  const Parting surfaces = Part(*a.tree_, *b.tree_, margin, region, Trimming::kNone);
   return surfaces == Parting::kApart ||
          (surfaces == Parting::kMeet &&
-          Part(treeA, treeB, margin, region, Trimming::kToFaces) == Parting::kApart);
+          Part(*a.tree_, *b.tree_, margin, region, Trimming::kToFaces) == Parting::kApart);
+}
+
+bool HasNets(const TrimmedFace& face) {
+  const UVBox box = face.ParameterBox();
+  return face.GetSurface().As<BSurface>() && std::isfinite(box.u.Length()) &&
+         std::isfinite(box.v.Length());
 }
 
 FaceNets::FaceNets(const TrimmedFace& face) : face_(face) {
-  const BSurface* surface = face_.GetSurface().As<BSurface>();
-  const UVBox box = face_.ParameterBox();
-  if (surface && std::isfinite(box.u.Length()) && std::isfinite(box.v.Length())) {
-    tree_ = std::make_unique<NetTree>(*surface, face_);
-  }
+  if (HasNets(face_)) tree_ = std::make_unique<NetTree>(*face_.GetSurface().As<BSurface>(), face_);
 }
 
 FaceNets::~FaceNets() = default;
+
+void FaceNets::BeginProof() {
+  if (tree_) tree_->BeginProof();
+}
 
 namespace {
 
@@ -623,7 +676,7 @@ bool FaceNets::KeepClear(const Arc& arc, const Box3& bounds, double margin, cons
     // A box that cannot be cut is parted from a surface that runs through it by no finer parts.
     if (!canCut && kBoxFinest * cellSize < pieceSize) return false;
     bool cutsPiece = canCut && pieceSize >= cellSize;
-    if (!cutsPiece && tree[c].firstChild < 0 && !tree.Split(c)) {
+    if (!cutsPiece && !tree.Open(c)) {
       if (!canCut) return false;
       cutsPiece = true;
     }

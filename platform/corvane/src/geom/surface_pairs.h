@@ -40,11 +40,20 @@ bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, 
 // surfaces, or where a budget of pairs is not enough.
 bool StayApart(const TrimmedFace& a, const TrimmedFace& b, double margin, const Box3& region);
 
+class FaceNets;
+
+// As above, on the nets of the two faces, which keep what this proof split for the next.
+bool StayApart(FaceNets& a, FaceNets& b, double margin, const Box3& region);
+
 class NetTree;
 
+// Whether the face has the nets of `FaceNets`: its surface is a B-surface, over a finite box.
+bool HasNets(const TrimmedFace& face);
+
 // The parts of a face's B-surface, each with its own net, made as proofs first need them: many
-// arcs set against one face share what the first of them split. Empty for any other surface. The
-// face is held for as long as its nets are.
+// arcs set against one face, and the other faces it is proved apart from, share what the first of
+// them split. A part's place against the face is told for each margin as a net of that proof
+// alone would tell it. Empty for any other surface. The face is held for as long as its nets are.
 class FaceNets {
  public:
   explicit FaceNets(const TrimmedFace& face);
@@ -64,7 +73,16 @@ class FaceNets {
   bool KeepClear(const Arc& arc, const Box3& bounds, double margin, const Box3& region,
                  std::span<const Surface> on, double within);
 
+  // Starts another proof on the nets made so far: it counts again the nets, and the searches for
+  // where parts lie, that it takes from those before it, as nets of its own would have counted
+  // them, so that a bound on the work is reached near where it would be with fresh nets.
+  void BeginProof();
+
+  const TrimmedFace& Face() const { return face_; }
+
  private:
+  friend bool StayApart(FaceNets& a, FaceNets& b, double margin, const Box3& region);
+
   TrimmedFace face_;
   std::unique_ptr<NetTree> tree_;
 };

@@ -828,6 +828,64 @@ TEST(FaceClash, TwoFreeFormSkinsASmallGapApartAreShownApartWithLittleWork) {
   }
 }
 
+// A wavy skin between two copies of it, one a small gap over it and one as far under: each pair is
+// proved apart by the nets of the skins' parts. Over the pairs of one search the skin between
+// makes its nets once, and the second proof takes those that the first split; each proof still
+// counts them as nets of its own, so that the work counted is what it was with fresh nets. The
+// pairs keep apart, as a fine grid of the middle skin's points measured to the others shows.
+TEST(FaceClash, TheNetsOfAFreeFormFaceAreMadeOnceOverThePairsOfASearch) {
+  constexpr double kGap = 0.3;
+  constexpr int kGrid = 60;
+  BSurface middle = WavySkin(), over = middle, under = middle;
+  for (Vec3& point : over.points) point.z += kGap;
+  for (Vec3& point : under.points) point.z -= kGap;
+  const UVBox whole{{0, 9}, {0, 9}};
+  for (const Transform& motion : {Transform(), SkewMotion()}) {
+    const auto skin = [&](const BSurface& surface, int id) {
+      const Surface moved = Surface(surface).Transformed(motion);
+      return TrimmedFace(moved, true, TrimmedFace::Patch(moved, whole).Loops(), id);
+    };
+    const TrimmedFace between = skin(middle, 1), top = skin(over, 2), bottom = skin(under, 3);
+    for (const TrimmedFace* face : {&between, &top, &bottom}) {
+      static_cast<void>(face->GetSurface().Project({}));
+      static_cast<void>(face->Bounds());
+    }
+    for (const TrimmedFace* other : {&top, &bottom}) {
+      double nearest = kInfinity;
+      for (int i = 0; i <= kGrid; ++i) {
+        for (int j = 0; j <= kGrid; ++j) {
+          const Vec3 point = between.GetSurface().Position({9.0 * i / kGrid, 9.0 * j / kGrid});
+          nearest = std::min(nearest, std::abs(other->GetSurface().Project(point).distance));
+        }
+      }
+      EXPECT_GT(nearest, kGap / 4);
+    }
+    struct Work {
+      std::uint64_t counted = 0;
+      std::uint64_t evaluated = 0;
+    };
+    const auto search = [&](EdgeMeetings* meetings) {
+      const std::uint64_t start = SplineSurfacePointsEvaluated();
+      const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
+      for (const TrimmedFace* other : {&top, &bottom}) {
+        for (const ClashSearch part : {ClashSearch::kQuick, ClashSearch::kSlow}) {
+          EXPECT_FALSE(meetings ? FindClash(between, *other, part, *meetings)
+                                : FindClash(between, *other, part));
+        }
+      }
+      const std::uint64_t counted = SplineSurfacePointsEvaluated() - start;
+      return Work{counted, counted - (WorkTakenAgainSoFar().splinePoints - takenBefore)};
+    };
+    const Work alone = search(nullptr);
+    EdgeMeetings meetings;
+    const Work kept = search(&meetings);
+    EXPECT_EQ(kept.counted, alone.counted);
+    // Kept over the search, the quick parts' proofs spare the slow parts, which is half the work
+    // alone; the middle skin's nets that the second proof takes spare more than an eighth of it.
+    EXPECT_LT(16 * kept.evaluated, 7 * alone.evaluated);
+  }
+}
+
 // A wavy skin with a square hole, and a small patch of the same skin raised a little, over the
 // hole and clear of its rim: the surfaces come within the margin of each other, the faces do not.
 // Where a part of the skin keeps clear of every trim, a search tells whether it lies in the hole or

@@ -77,7 +77,9 @@ std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashS
 // surface, and is given again only while they are the same. It also keeps the pairs of free-form
 // faces that the quick part proved farther apart than an edge of either could reach into the
 // other: they have no meeting inside both either, so the slow part of such a pair, with the same
-// surfaces, has nothing left to search.
+// surfaces, has nothing left to search. Where no bound on the work holds, it keeps too the nets of
+// the parts of each free-form face that proofs of its pairs split, for the proofs of its other
+// pairs.
 class EdgeMeetings {
  public:
   EdgeMeetings();
@@ -95,8 +97,10 @@ class EdgeMeetings {
   friend struct EdgeMeetingsAccess;
   struct Kept;
   struct Apart;
-  std::map<std::pair<int, int>, Kept> kept_;  // By edge and face.
+  struct Nets;
+  std::map<std::pair<int, int>, Kept> kept_;    // By edge and face.
   std::map<std::pair<int, int>, Apart> apart_;  // By the two faces, as the quick part had them.
+  std::map<int, Nets> nets_;                    // By face.
   int slowSpared_ = 0;
   int intersected_ = 0;
   int spared_ = 0;
