@@ -190,6 +190,7 @@ Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const 
   };
   SurfacePoint p = evaluate(uv);
   const double noise = 16 * kEpsilon * (Length(point) + Length(p.position));
+  double gap = Distance(p.position, point);  // Kept with `p`, which it follows.
   int roundingSteps = 0;
   for (int step = 0; step < kMaxSteps; ++step) {
     if (reach && AreCoincident(p.position, point, *reach)) break;
@@ -202,9 +203,11 @@ Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const 
       if (halving == kMaxHalvings) return {uv, p};
       const UV next{limits.u.Clamp(uv.u + change.u), limits.v.Clamp(uv.v + change.v)};
       const SurfacePoint q = evaluate(next);
-      if (Distance(q.position, point) > Distance(p.position, point) + noise) continue;
+      const double nextGap = Distance(q.position, point);
+      if (nextGap > gap + noise) continue;
       uv = next;
       p = q;
+      gap = nextGap;
       break;
     }
   }
@@ -225,15 +228,20 @@ const SurfacePoint* TakenAgain(const Surface& surface, const Descent& descent) {
 
 // The few places, of those offered, that are nearest a point, nearest first; of places as near,
 // the first offered. A search asks this of every cell of a chart, so it keeps them in place.
+// Places come with their squared distances: a square root never falls as its square rises, so a
+// place whose square is no less than the farthest kept one's would be turned away by its distance
+// too, and its root is never taken.
 class NearestStarts {
  public:
   static constexpr size_t kCount = 4;
 
-  void Offer(double distance, const UV& uv) {
+  void Offer(double squaredDistance, const UV& uv) {
+    if (count_ == kCount && squaredDistance >= starts_[kCount - 1].squaredDistance) return;
+    const double distance = std::sqrt(squaredDistance);
     if (count_ == kCount && !(distance < starts_[kCount - 1].distance)) return;
     size_t i = count_ < kCount ? count_++ : kCount - 1;
     for (; i > 0 && distance < starts_[i - 1].distance; --i) starts_[i] = starts_[i - 1];
-    starts_[i] = {distance, uv};
+    starts_[i] = {distance, squaredDistance, uv};
   }
 
   size_t Count() const { return count_; }
@@ -242,6 +250,7 @@ class NearestStarts {
  private:
   struct Start {
     double distance = 0;
+    double squaredDistance = 0;
     UV uv;
   };
   std::array<Start, kCount> starts_;
@@ -253,7 +262,7 @@ Descent InvertSpline(const Surface& surface, const Vec3& point) {
   const Surface::Chart& chart = surface.Charted();
   NearestStarts starts;
   for (size_t i = 0; i < chart.middles.size(); ++i) {
-    starts.Offer(Distance(chart.middles[i], point), chart.cells[i]);
+    starts.Offer(SquaredLength(chart.middles[i] - point), chart.cells[i]);
   }
   Descent best;
   double least = kInfinity;
@@ -996,7 +1005,7 @@ SurfaceFoot ProjectWithin(const Surface& surface, const Vec3& point, const UVBox
     for (size_t i = 0; i < chart.cells.size(); ++i) {
       const UV& uv = chart.cells[i];
       if (limits.u.Contains(uv.u) && limits.v.Contains(uv.v)) {
-        starts.Offer(Distance(chart.middles[i], point), uv);
+        starts.Offer(SquaredLength(chart.middles[i] - point), uv);
       }
     }
     UVBox grid = limits;
@@ -1006,7 +1015,7 @@ SurfaceFoot ProjectWithin(const Surface& surface, const Vec3& point, const UVBox
     for (int a = 0; a < kGrid; ++a) {
       for (int b = 0; b < kGrid; ++b) {
         const UV uv{grid.u.At((a + 0.5) / kGrid), grid.v.At((b + 0.5) / kGrid)};
-        starts.Offer(Distance(surface.Position(uv), point), uv);
+        starts.Offer(SquaredLength(surface.Position(uv) - point), uv);
       }
     }
     double least = kInfinity;
