@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "corvane/geom/construct.h"
@@ -23,7 +24,10 @@ struct Weighted {
   Vec3 Numerator() const { return {x, y, z}; }
 };
 
-Weighted Combine(double p, const Weighted& a, double q, const Weighted& b) {
+// The sums of every evaluation are made of these, each made in place: GCC leaves some small
+// functions of this file out of line when left to itself, and a call costs more than the sum.
+[[gnu::always_inline]] inline Weighted Combine(double p, const Weighted& a, double q,
+                                               const Weighted& b) {
   return {p * a.x + q * b.x, p * a.y + q * b.y, p * a.z + q * b.z, p * a.w + q * b.w};
 }
 
@@ -35,12 +39,13 @@ struct Plain {
   Vec3 Numerator() const { return {x, y, z}; }
 };
 
-Plain Combine(double p, const Plain& a, double q, const Plain& b) {
+[[gnu::always_inline]] inline Plain Combine(double p, const Plain& a, double q, const Plain& b) {
   return {p * a.x + q * b.x, p * a.y + q * b.y, p * a.z + q * b.z};
 }
 
+// Made in place, as `Combine` is.
 template <class Spline>
-Weighted WeightedPoint(const Spline& spline, int index) {
+[[gnu::always_inline]] inline Weighted WeightedPoint(const Spline& spline, int index) {
   const double w = spline.weights.empty() ? 1 : spline.weights[index];
   const Vec3& p = spline.points[index];
   return {w * p.x, w * p.y, w * p.z, w};
@@ -63,7 +68,8 @@ constexpr int kLeastBezierDegree = 4;
 // looked for first at `guess`: the points of a search mostly stay in one piece. Above a knot, the
 // piece that starts at the last knot not past `t` and ends beyond it is the one that `PieceAt`
 // finds, wherever that lies in the range.
-int PieceNear(const KnotVector& direction, double t, Side side, int guess) {
+[[gnu::always_inline]] inline int PieceNear(const KnotVector& direction, double t, Side side,
+                                            int guess) {
   const bool holds = side == Side::kAbove && guess >= direction.degree &&
                      guess < direction.PointCount() && direction.knots[guess] <= t &&
                      t < direction.knots[guess + 1];
@@ -73,10 +79,12 @@ int PieceNear(const KnotVector& direction, double t, Side side, int guess) {
 // One polynomial piece of a spline direction, at one parameter.
 class PieceEvaluator {
  public:
-  PieceEvaluator(const KnotVector& direction, double t, Side side)
+  [[gnu::always_inline]] PieceEvaluator(const KnotVector& direction, double t, Side side)
       : PieceEvaluator(direction, t, side, kNoGuess) {}
-  // Where the piece is likely the one whose first control point is `guessedFirst`.
-  PieceEvaluator(const KnotVector& direction, double t, Side side, int guessedFirst)
+  // Where the piece is likely the one whose first control point is `guessedFirst`. Made in place,
+  // as `Combine` is.
+  [[gnu::always_inline]] PieceEvaluator(const KnotVector& direction, double t, Side side,
+                                        int guessedFirst)
       : degree_(direction.degree),
         t_(direction.Reduce(t, side)),
         first_(PieceNear(direction, t_, side, guessedFirst + degree_) - degree_),
@@ -112,20 +120,30 @@ class PieceEvaluator {
   //
   // `kDegree`, where above 0, is the piece's degree, known when the code is made: the loops then
   // have their bounds, and do the same sums in the same order.
-  template <int kDegree = 0>
+  //
+  // `kPlainOnly` makes the recursion for order 0 alone, apart from the one that derivatives take.
+  template <int kDegree = 0, bool kPlainOnly = false>
   std::array<Basis, 3> BasesTo(int order) const {
     // No piece of a lower degree is told apart as a Bezier piece.
     if (kDegree > 0 && kDegree < kLeastBezierDegree) {
-      return BasesOver<kDegree>(order, SpanKnots{knots_, t_});
+      return BasesOver<kDegree, kPlainOnly>(order, SpanKnots{knots_, t_});
     }
-    return bezier_ ? BasesOver<kDegree>(order, BezierKnots{knots_[degree_ + 1] - knots_[0],
-                                                           knots_[degree_ + 1] - t_, t_ - knots_[0]})
-                   : BasesOver<kDegree>(order, SpanKnots{knots_, t_});
+    return bezier_ ? BasesOver<kDegree, kPlainOnly>(
+                         order, BezierKnots{knots_[degree_ + 1] - knots_[0],
+                                            knots_[degree_ + 1] - t_, t_ - knots_[0]})
+                   : BasesOver<kDegree, kPlainOnly>(order, SpanKnots{knots_, t_});
+  }
+
+  // The shares of order 0 alone, as `BasesTo` gives them.
+  template <int kDegree = 0>
+  Basis PlainBasis() const {
+    return BasesTo<kDegree, true>(0)[0];
   }
 
   // The recursion of `BasesTo` over the knots of the piece, as `Knots` gives their differences.
-  template <int kDegree, class Knots>
+  template <int kDegree, bool kPlainOnly, class Knots>
   std::array<Basis, 3> BasesOver(int order, const Knots& knots) const {
+    if constexpr (kPlainOnly) order = 0;
     const int top = DegreeIs<kDegree>();
     std::array<Basis, 3> bases;
     for (int k = 0; k <= order; ++k) std::fill_n(bases[k].begin(), top + 1, 0.0);
@@ -487,11 +505,63 @@ SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Piece, 3>&
   return BlendColumns(inU, inU.BasesTo(order), columns, order);
 }
 
+// The position alone, as `BlendColumns` gives it at order 0, to the bit: the same sums of the
+// same shares, row by row, without the rows and columns that derivatives keep.
+template <int kU, int kV>
+Vec3 PositionInPieces(const BSurface& surface, const PieceEvaluator& inU,
+                      const PieceEvaluator& inV) {
+  CountSurfacePoints(1);
+  const Basis uBasis = inU.PlainBasis<kU>(), vBasis = inV.PlainBasis<kV>();
+  const int stride = surface.v.Count();
+  const int uDegree = kU > 0 ? kU : surface.u.degree, vDegree = kV > 0 ? kV : surface.v.degree;
+  Piece column, row, steps;
+  for (int i = 0; i <= uDegree; ++i) {
+    const int first = (inU.First() + i) * stride + inV.First();
+    for (int j = 0; j <= vDegree; ++j) row[j] = WeightedPoint(surface, first + j);
+    inV.TakeStepsFromFirst<kV>(row, steps);
+    column[i] = inV.Blend<kV>(row, steps, vBasis, 0);
+  }
+  inU.TakeStepsFromFirst<kU>(column, steps);
+  const Weighted sum = inU.Blend<kU>(column, steps, uBasis, 0);
+  return sum.Numerator() / sum.w;
+}
+
+// A degree known when the code is made, or 0 for any.
+template <int kDegree>
+using Degree = std::integral_constant<int, kDegree>;
+
+template <int kU, class Visit>
+decltype(auto) WithVDegree(int vDegree, Visit&& visit) {
+  switch (vDegree) {
+    case 1: return visit(Degree<kU>{}, Degree<1>{});
+    case 2: return visit(Degree<kU>{}, Degree<2>{});
+    case 3: return visit(Degree<kU>{}, Degree<3>{});
+    default: return visit(Degree<kU>{}, Degree<0>{});
+  }
+}
+
+// Calls `visit` with the surface's degrees as `Degree`s where they are among the commonest, each up
+// to cubic, else with 0 for any. What is made for each does the same sums in the same order.
+template <class Visit>
+decltype(auto) WithDegrees(const BSurface& surface, Visit&& visit) {
+  switch (surface.u.degree) {
+    case 1: return WithVDegree<1>(surface.v.degree, visit);
+    case 2: return WithVDegree<2>(surface.v.degree, visit);
+    case 3: return WithVDegree<3>(surface.v.degree, visit);
+    default: return WithVDegree<0>(surface.v.degree, visit);
+  }
+}
+
 }  // namespace
 
 SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
                             int order) {
   const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
+  if (order == 0) {
+    return {WithDegrees(surface, [&]<int kU, int kV>(Degree<kU>, Degree<kV>) {
+      return PositionInPieces<kU, kV>(surface, inU, inV);
+    })};
+  }
   return BlendColumns(inU, ColumnsOf(surface, inU, inV, order), order);
 }
 

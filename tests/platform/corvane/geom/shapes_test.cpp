@@ -121,6 +121,42 @@ TEST(Splines, SharedEvaluationsAreThePlainOnesToTheLastBit) {
   }
 }
 
+// A position asked for alone is the position of the evaluation with derivatives, to the last bit,
+// for each of the degrees that have an evaluation of their own and for higher ones, with weights
+// and without, inside pieces, on their knots from either side and in a single Bezier piece.
+TEST(Splines, APositionAloneIsThatOfTheEvaluationWithDerivativesToTheLastBit) {
+  const auto knots = [](int degree, bool inner) {
+    std::vector<double> knots(degree + 1, 0.0);
+    if (inner) knots.insert(knots.end(), {0.3, 0.7});
+    knots.insert(knots.end(), degree + 1, 1.0);
+    return knots;
+  };
+  Dice dice(7);
+  for (const auto& [uDegree, vDegree] :
+       {std::pair{1, 1}, {1, 3}, {2, 2}, {3, 1}, {3, 2}, {3, 3}, {4, 3}, {2, 5}, {5, 5}}) {
+    for (const bool weighted : {false, true}) {
+      for (const bool inner : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << uDegree << " by " << vDegree << (weighted ? ", weighted" : "")
+                     << (inner ? ", knots inside" : ""));
+        BSurface surface{{uDegree, knots(uDegree, inner)}, {vDegree, knots(vDegree, inner)}};
+        for (int i = 0; i < surface.u.Count() * surface.v.Count(); ++i) {
+          surface.points.push_back(dice.Point(2));
+          if (weighted) surface.weights.push_back(dice.Between(0.5, 1.5));
+        }
+        for (const UV& uv : {UV{0.1, 0.2}, UV{0.3, 0.7}, UV{0.7, 0.45}, UV{0, 1}, UV{1, 0.3},
+                             UV{0.123456789, 0.987654321}}) {
+          for (Side side : {Side::kAbove, Side::kBelow}) {
+            const Vec3 alone = EvaluateSpline(surface, uv, side, side, 0).position;
+            const Vec3 full = EvaluateSpline(surface, uv, side, side, 2).position;
+            EXPECT_TRUE(alone == full) << uv.u << ", " << uv.v;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The integrals over a face take what the control points along one line weigh at a place from
 // another line across the same surface: those shares must give each line's own points to the bit.
 TEST(Splines, TheSharesAlongOneLineGiveAnotherLineItsOwnPoints) {
