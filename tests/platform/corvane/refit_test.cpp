@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/geom/work.h"
+
 namespace corvane::bridge {
 namespace {
 
@@ -32,6 +34,46 @@ TEST(Refit, GivesAShortEdgeACurveAlongItNotAcrossIt) {
   const Vec3 start = edge.arc.At(edge.sense ? 0 : 1), end = edge.arc.At(edge.sense ? 1 : 0);
   EXPECT_LT(Distance(start, brep.vertices[0].position), kLinearTolerance / 10);
   EXPECT_LT(Distance(end, brep.vertices[1].position), kLinearTolerance / 10);
+}
+
+// An inherited edge that rises steadily off the crown of a dome, each sample farther than the last.
+// Its tolerance is twice its greatest gap, as dense sampling finds it, though the whole dome is
+// searched only for the samples that could widen the gap, not for every sample beyond the gap as
+// it stood when the sample was reached.
+TEST(Refit, SearchesTheWholeSurfaceOnlyForTheSamplesThatCanWidenAnEdgesGap) {
+  const BSurface dome{.u = {.degree = 1, .knots = {0, 0, 1, 1}},
+                      .v = {.degree = 2, .knots = {0, 0, 0, 1, 1, 1}},
+                      .points = {{0, 0, 0}, {0, 0.5, 0.1}, {0, 1, 0}, {1, 0, 0}, {1, 0.5, 0.1}, {1, 1, 0}}};
+  constexpr double kRise = 4e-7;
+  const Vec3 from{0.1, 0.5, 0.05}, to{0.9, 0.5, 0.05 + kRise};
+  const Line line{from, Unit(to - from)};
+  const Arc arc{line, {0, Distance(from, to)}};
+  Brep brep;
+  brep.faces = {{.surface = dome}};
+  RoughEdge rough{.faces = {0}, .error = 1e-7};
+  rough.inherited = {{.arc = arc, .tolerance = 1e-6}};
+  constexpr int kSamples = 9;
+  for (int i = 0; i < kSamples; ++i) rough.samples.push_back(arc.At(double(i) / (kSamples - 1)));
+  brep.vertices = {{.position = from}, {.position = to}};
+  brep.edges = {{.start = 0, .end = 1}};
+
+  const std::uint64_t before = SplineSurfacePointsEvaluated();
+  ASSERT_NO_THROW(Refit(brep, {&rough, 1}));
+  const std::uint64_t points = SplineSurfacePointsEvaluated() - before;
+
+  const Brep::Edge& edge = brep.edges[0];
+  double gap = 0;
+  constexpr int kDense = 2000;
+  const Surface surface = dome;
+  for (int i = 0; i <= kDense; ++i) {
+    const Vec3 point = edge.arc.At(double(i) / kDense);
+    gap = std::max(gap, Distance(surface.Project(point).position, point));
+  }
+  EXPECT_GT(gap, kRise / 2);
+  EXPECT_NEAR(edge.tolerance, 2 * gap, 1e-3 * gap);
+  // Searching the whole dome for every sample takes some 5,000 points; a foot from the last
+  // sample's and one whole search, about 1,500.
+  EXPECT_LT(points, 2500u);
 }
 
 }  // namespace

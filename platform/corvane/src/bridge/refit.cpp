@@ -273,21 +273,30 @@ class EdgeFitter {
     for (const Surface& surface : surfaces_) {
       if (LiesOn(arc.curve, arc.range, surface)) continue;
       gap = std::max(gap, kLinearTolerance);
+      // Samples that the foot found from the last one leaves beyond the gap, each with its distance.
+      std::vector<std::pair<double, Vec3>> beyond;
       std::optional<UV> last;
       for (double t : EvenSteps(arc.range, kGapSteps)) {
         const Vec3 point = arc.curve.Position(t);
-        // A point of the surface sought from the last one is no nearer than the nearest: where it
-        // lies within the gap, the sample cannot widen it, and neither the foot nor the whole
-        // surface need be sought.
+        // A point of the surface sought from the last foot is no nearer than the nearest: where it
+        // lies within the gap, the sample cannot widen it, and the whole surface need not be
+        // sought; where it does not, it bounds how far the sample can widen it.
         if (last && !surface.IsAnalytic()) {
-          if (const std::optional<UV> near = PointWithinReach(surface, point, gap, *last)) {
-            last = near;
-            continue;
-          }
+          const SurfaceFoot found = surface.ProjectFrom(point, *last);
+          const double bound = Distance(found.position, point);
+          if (bound > gap) beyond.emplace_back(bound, point);
+          last = found.uv;
+          continue;
         }
         const SurfaceFoot foot = surface.Project(point);
         gap = std::max(gap, Distance(foot.position, point));
         last = foot.uv;
+      }
+      // The farthest first: most of the others then lie within the gap that it leaves.
+      std::ranges::sort(beyond, std::greater{}, &std::pair<double, Vec3>::first);
+      for (const auto& [bound, point] : beyond) {
+        if (bound <= gap) break;
+        gap = std::max(gap, Distance(surface.Project(point).position, point));
       }
     }
     return gap;
