@@ -36,14 +36,19 @@ TEST(Refit, GivesAShortEdgeACurveAlongItNotAcrossIt) {
   EXPECT_LT(Distance(end, brep.vertices[1].position), kLinearTolerance / 10);
 }
 
+// Straight along x, and across it z = y (1 - y) / 5, with its crown at y = 0.5.
+BSurface Dome() {
+  return {.u = {.degree = 1, .knots = {0, 0, 1, 1}},
+          .v = {.degree = 2, .knots = {0, 0, 0, 1, 1, 1}},
+          .points = {{0, 0, 0}, {0, 0.5, 0.1}, {0, 1, 0}, {1, 0, 0}, {1, 0.5, 0.1}, {1, 1, 0}}};
+}
+
 // An inherited edge that rises steadily off the crown of a dome, each sample farther than the last.
 // Its tolerance is twice its greatest gap, as dense sampling finds it, though the whole dome is
 // searched only for the samples that could widen the gap, not for every sample beyond the gap as
 // it stood when the sample was reached.
 TEST(Refit, SearchesTheWholeSurfaceOnlyForTheSamplesThatCanWidenAnEdgesGap) {
-  const BSurface dome{.u = {.degree = 1, .knots = {0, 0, 1, 1}},
-                      .v = {.degree = 2, .knots = {0, 0, 0, 1, 1, 1}},
-                      .points = {{0, 0, 0}, {0, 0.5, 0.1}, {0, 1, 0}, {1, 0, 0}, {1, 0.5, 0.1}, {1, 1, 0}}};
+  const BSurface dome = Dome();
   constexpr double kRise = 4e-7;
   const Vec3 from{0.1, 0.5, 0.05}, to{0.9, 0.5, 0.05 + kRise};
   const Line line{from, Unit(to - from)};
@@ -74,6 +79,43 @@ TEST(Refit, SearchesTheWholeSurfaceOnlyForTheSamplesThatCanWidenAnEdgesGap) {
   // Searching the whole dome for every sample takes some 5,000 points; a foot from the last
   // sample's and one whole search, about 1,500.
   EXPECT_LT(points, 2500u);
+}
+
+// Where the dome meets an upright plane across it, the edge is marched. Whether the marched curve
+// runs along the samples is shown by a point of it within reach of each, found along the nearest
+// guide point's tangent, without a search along the curve for each sample's foot.
+TEST(Refit, ShowsAMarchedEdgeRunsAlongItsSamplesWithoutSeekingTheirFeet) {
+  const Surface dome = Dome(), plane = Plane{Frame::About({}, Unit(Vec3{1, -1, 0}))};
+  const auto onBoth = [](double s) { return Vec3{s, s, s * (1 - s) / 5}; };
+  Brep brep;
+  brep.faces = {{.surface = dome}, {.surface = plane}};
+  RoughEdge rough{.faces = {0, 1}, .error = 1e-7};
+  constexpr int kSamples = 9;
+  constexpr double kFrom = 0.1, kTo = 0.9;
+  for (int i = 0; i < kSamples; ++i) {
+    rough.samples.push_back(onBoth(kFrom + (kTo - kFrom) * i / (kSamples - 1)));
+  }
+  brep.vertices = {{.position = rough.samples.front()}, {.position = rough.samples.back()}};
+  brep.edges = {{.start = 0, .end = 1}};
+
+  const std::uint64_t before = IntersectionCurvePointsEvaluated();
+  ASSERT_NO_THROW(Refit(brep, {&rough, 1}));
+  const std::uint64_t points = IntersectionCurvePointsEvaluated() - before;
+
+  const Brep::Edge& edge = brep.edges[0];
+  ASSERT_TRUE(edge.arc.curve.As<IntersectionCurve>());
+  constexpr int kDense = 400;
+  double nearest = kInfinity;
+  for (int i = 0; i <= kDense; ++i) {
+    const Vec3 point = edge.arc.At(double(i) / kDense);
+    const double s = point.x;
+    EXPECT_LT(Distance(point, onBoth(s)), kLinearTolerance);
+    nearest = std::min(nearest, Distance(point, rough.samples[kSamples / 2]));
+  }
+  EXPECT_LT(nearest, 2e-3);
+  // Seeking each sample's foot on the curve takes some 220 of its points; one point for each
+  // sample, about 80.
+  EXPECT_LT(points, 150u);
 }
 
 }  // namespace

@@ -253,9 +253,27 @@ class EdgeFitter {
     const double reach =
         rough_.error + kShareOfStep * Distance(rough_.samples[0], rough_.samples[1]);
     CurveProjector onCurve(curve);
+    const IntersectionCurve* marched = curve.As<IntersectionCurve>();
     return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
+      // Any point of the curve within reach shows that the nearest is; the one level with the
+      // sample along the tangent of the nearest guide point mostly is, and costs one point where
+      // a search costs many.
+      if (marched && Distance(curve.Position(LevelWith(*marched, sample)), sample) <= reach) {
+        return true;
+      }
       return onCurve.Project(sample).distance <= reach;
     });
+  }
+
+  // The parameter of the point level with `point` along the tangent of the guide point nearest it.
+  static double LevelWith(const IntersectionCurve& curve, const Vec3& point) {
+    const auto& guide = curve.guide;
+    const auto nearest = std::ranges::min_element(
+        guide, {}, [&](const auto& station) { return SquaredLength(station.position - point); });
+    const double along = Dot(point - nearest->position, nearest->tangent) /
+                         std::max(SquaredLength(nearest->tangent), kEpsilon);
+    return std::clamp(nearest->parameter + along, guide.front().parameter,
+                      guide.back().parameter);
   }
 
   Curve ThroughSamples() const {
