@@ -59,6 +59,61 @@ BoundaryIndex IndexBoundary(const std::vector<TrimLoop>& loops) {
   return index;
 }
 
+// The boxes of the trims' spans, each widened by its tolerance, to tell whether a box is clear of
+// the trims. A spline's spans are boxed only once a box comes within the hull of its control
+// points: most boxes that touch a face's trims at all touch few of them, and the first span found
+// in the way settles the question. The spans of any other trim are boxed all at once, so that a
+// curve known only point by point spends its points where it did.
+struct TrimPieces {
+  struct OfSpline {
+    int loop = 0;
+    int trim = 0;
+    Box3 hull;  // Widened by the trim's tolerance.
+    mutable std::optional<std::vector<Box3>> spans;
+  };
+  BoxTree others;
+  std::vector<OfSpline> splines;
+};
+
+std::vector<Box3> SpanBoxes(const Trim& trim) {
+  std::vector<Box3> boxes;
+  const std::vector<double> cuts = trim.arc.curve.Spans(trim.arc.range);
+  for (size_t i = 1; i < cuts.size(); ++i) {
+    boxes.push_back(trim.arc.curve.Bounds({cuts[i - 1], cuts[i]}).Inflated(trim.tolerance));
+  }
+  return boxes;
+}
+
+TrimPieces PiecesOf(const std::vector<TrimLoop>& loops) {
+  TrimPieces pieces;
+  std::vector<Box3> others;
+  for (int i = 0; i < std::ssize(loops); ++i) {
+    for (int j = 0; j < std::ssize(loops[i].trims); ++j) {
+      const Trim& trim = loops[i].trims[j];
+      if (const auto* spline = trim.arc.curve.As<BCurve>()) {
+        const Interval& range = trim.arc.range;
+        if (const std::optional<Box3> hull = PieceBoxes(*spline).Between(range.low, range.high)) {
+          pieces.splines.push_back({i, j, hull->Inflated(trim.tolerance)});
+          continue;
+        }
+      }
+      std::ranges::move(SpanBoxes(trim), std::back_inserter(others));
+    }
+  }
+  pieces.others = BoxTree(others);
+  return pieces;
+}
+
+bool AreClear(const TrimPieces& pieces, const std::vector<TrimLoop>& loops, const Box3& box) {
+  if (!pieces.others.Overlapping(box).empty()) return false;
+  const auto overlaps = [&](const Box3& piece) { return piece.Overlaps(box); };
+  return std::ranges::none_of(pieces.splines, [&](const TrimPieces::OfSpline& spline) {
+    if (!spline.hull.Overlaps(box)) return false;
+    if (!spline.spans) spline.spans = SpanBoxes(loops[spline.loop].trims[spline.trim]);
+    return std::ranges::any_of(*spline.spans, overlaps);
+  });
+}
+
 struct TrimFoot {
   const Trim* trim = nullptr;  // Null for a face without trims.
   CurveFoot foot{.distance = kInfinity};
@@ -149,7 +204,7 @@ struct TrimmedFace::Data {
   int id = 0;
 
   Lazy<BoundaryIndex> boundary;
-  Lazy<BoxTree> trimPieces;  // The boxes of the trims' spans, each widened by its tolerance.
+  Lazy<TrimPieces> trimPieces;
   Lazy<FaceOutline> outline;
   Lazy<Box3> bounds;
   // The last two shares of the volume measured on a curved surface, and their apexes. A body's
@@ -511,19 +566,7 @@ const BoxTree& TrimmedFace::TrimTree() const { return data_->Boundary().tree; }
 
 bool TrimmedFace::IsClearOfTrims(const Box3& box) const {
   if (TrimTree().Overlapping(box).empty()) return true;
-  const BoxTree& pieces = data_->trimPieces.Get([&] {
-    std::vector<Box3> boxes;
-    for (const TrimLoop& loop : Loops()) {
-      for (const Trim& trim : loop.trims) {
-        const std::vector<double> cuts = trim.arc.curve.Spans(trim.arc.range);
-        for (size_t i = 1; i < cuts.size(); ++i) {
-          boxes.push_back(trim.arc.curve.Bounds({cuts[i - 1], cuts[i]}).Inflated(trim.tolerance));
-        }
-      }
-    }
-    return BoxTree(boxes);
-  });
-  return pieces.Overlapping(box).empty();
+  return AreClear(data_->trimPieces.Get([&] { return PiecesOf(Loops()); }), Loops(), box);
 }
 const TrimIndex& TrimmedFace::IndexOfItem(int item) const { return data_->Boundary().trims[item]; }
 

@@ -358,6 +358,58 @@ TEST(TrimmedFace, FreeFormFacesThatFoldBackOrBulgeAreSeenWhole) {
                    {0, -5, 1}));
 }
 
+TEST(TrimmedFace, TellsABoxClearOfItsTrimsAsDenseSamplesOfTheTrimsDo) {
+  // A wavy spline rim of many spans beside straight ones, and a spline hole, all a little loose.
+  std::vector<Vec3> crests{{0, 0, 0}};
+  for (int i = 1; i < 10; ++i) crests.push_back({double(i), i % 2 == 1 ? 2.0 : -2.0, 0});
+  crests.push_back({10, 0, 0});
+  const BCurve wave{3, crests, {}, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8}};
+  const BCurve ring{
+      2, {{5, 5, 0}, {7, 5, 0}, {7, 7, 0}, {5, 7, 0}, {5, 5, 0}}, {}, {0, 0, 0, 1, 2, 3, 3, 3}};
+  const double tolerance = 1e-3;
+  TrimLoop rim = Polygon({{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}});
+  rim.trims.pop_back();
+  rim.trims.insert(rim.trims.begin(), Trim{Arc::Whole(wave)});
+  for (Trim& trim : rim.trims) trim.tolerance = tolerance;
+  const TrimLoop hole{{{Arc::Whole(ring), false, 0, 0, 0, tolerance}}};
+  std::vector<Vec3> samples;
+  for (const TrimLoop& loop : {rim, hole}) {
+    for (const Trim& trim : loop.trims) {
+      for (int i = 0; i <= 4000; ++i) samples.push_back(trim.arc.At(i / 4000.0));
+    }
+  }
+  const auto holdsSample = [&](const Box3& box) {
+    return std::ranges::any_of(samples, [&](const Vec3& point) { return box.Contains(point); });
+  };
+  // Asked in two orders, so that spans boxed for one answer serve the next.
+  std::vector<Box3> boxes;
+  for (double x = -1; x < 11; x += 0.37) {
+    for (double y = -2.5; y < 11; y += 0.41) {
+      boxes.push_back({{x, y, -0.1}, {x + 0.3, y + 0.3, 0.1}});
+    }
+  }
+  for (const bool reversed : {false, true}) {
+    const TrimmedFace face(Plane{Frame()}, true, {rim, hole});
+    int clear = 0, crossed = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box3& box = boxes[reversed ? boxes.size() - 1 - i : i];
+      const bool isClear = face.IsClearOfTrims(box);
+      if (isClear) {
+        EXPECT_FALSE(holdsSample(box.Inflated(tolerance))) << box.low.x << " " << box.low.y;
+      } else {
+        // A box the trims' span boxes reach: a span passes within its own box's size.
+        EXPECT_TRUE(holdsSample(box.Inflated(2.5))) << box.low.x << " " << box.low.y;
+      }
+      if (holdsSample(box)) {
+        EXPECT_FALSE(isClear) << box.low.x << " " << box.low.y;
+      }
+      (isClear ? clear : crossed) += 1;
+    }
+    EXPECT_GT(clear, 100);
+    EXPECT_GT(crossed, 100);
+  }
+}
+
 // A branch of radius 2 on a shaft of radius 5, with a blend of radius 1 between them.
 TEST(FaceClash, IsNotFoundWhereABlendOnlyTouchesItsNeighbours) {
   const Surface shaft = Cylinder{Frame::About({}, kXAxis), 5}, branch = Cylinder{Frame(), 2};
