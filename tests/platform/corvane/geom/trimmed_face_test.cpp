@@ -1145,19 +1145,24 @@ TEST(FaceClash, TellsATouchAtAVertexOfBothFromOneSearchOfEachTrimNearIt) {
   const Curve saddle = Saddle();
   const Vec3 top{3, 0, 5};
   ASSERT_TRUE(IsAt(saddle.Position(saddle.Range().low), top));
-  const Trim rim{Arc::Whole(saddle), true, 1, 1, 1};
   const Circle lid{Frame::About({0, 0, 8}, kZAxis), 3};
-  const TrimmedFace shaft(Cylinder{Frame(), 3}, true, {{{rim}}, {{{Arc::Whole(lid), false, 2}}}},
-                          1);
-  TrimLoop square = Polygon({top, {3, 4, 5}, {7, 4, 5}, {7, 0, 5}});
-  for (int i = 0; i < 4; ++i) {
-    square.trims[i].edge = 10 + i;
-    square.trims[i].startVertex = i == 0 ? 1 : 10 + i;
-    square.trims[i].endVertex = i == 3 ? 1 : 11 + i;
-  }
-  const TrimmedFace plate(Plane{Frame::About(top, kZAxis)}, true, {square}, 2);
-  static_cast<void>(shaft.Bounds());
-  static_cast<void>(plate.Bounds());
+  // Each search gets faces of its own, so that what one search keeps on the rim does not spare the
+  // next.
+  const auto shaftOf = [&] {
+    const Trim rim{Arc::Whole(Saddle()), true, 1, 1, 1};
+    return TrimmedFace(Cylinder{Frame(), 3}, true, {{{rim}}, {{{Arc::Whole(lid), false, 2}}}}, 1);
+  };
+  const auto plateOf = [&] {
+    TrimLoop square = Polygon({top, {3, 4, 5}, {7, 4, 5}, {7, 0, 5}});
+    for (int i = 0; i < 4; ++i) {
+      square.trims[i].edge = 10 + i;
+      square.trims[i].startVertex = i == 0 ? 1 : 10 + i;
+      square.trims[i].endVertex = i == 3 ? 1 : 11 + i;
+    }
+    return TrimmedFace(Plane{Frame::About(top, kZAxis)}, true, {square}, 2);
+  };
+  const Trim rim{Arc::Whole(saddle), true, 1, 1, 1};
+  const TrimmedFace plate = plateOf();
   // Measured on curves of their own: a curve keeps the points that it settles.
   const Arc surveyed = Arc::Whole(Saddle()), searched = Arc::Whole(Saddle());
   std::uint64_t start = IntersectionCurvePointsEvaluated();
@@ -1172,9 +1177,12 @@ TEST(FaceClash, TellsATouchAtAVertexOfBothFromOneSearchOfEachTrimNearIt) {
     std::uint64_t takenAgain = 0;
   };
   const auto clash = [&] {
+    const TrimmedFace shaft = shaftOf(), square = plateOf();
+    static_cast<void>(shaft.Bounds());
+    static_cast<void>(square.Bounds());
     const std::uint64_t start = IntersectionCurvePointsEvaluated();
     const std::uint64_t takenBefore = WorkTakenAgainSoFar().intersectionPoints;
-    EXPECT_FALSE(FindClash(shaft, plate, ClashSearch::kQuick));
+    EXPECT_FALSE(FindClash(shaft, square, ClashSearch::kQuick));
     return Work{IntersectionCurvePointsEvaluated() - start,
                 WorkTakenAgainSoFar().intersectionPoints - takenBefore};
   };
