@@ -235,6 +235,12 @@ void SplitCell(const Cell& cell, const Vec3& middle, const std::array<Vec3, 4>& 
   }
 }
 
+Interval ExtentAlong(const HullNet& net, const Vec3& axis) {
+  Interval extent = Interval::Empty();
+  for (const Vec3& point : net.points) extent.Add(Dot(point, axis));
+  return extent;
+}
+
 }  // namespace
 
 // Where a part of a face's surface that keeps clear of the trims lies against the face, once
@@ -247,6 +253,7 @@ struct NetCell {
   HullNet net;
   Box3 bounds;
   Vec3 normal;          // Unit, across the net from corner to corner; nought where that is lost.
+  Interval thickness;   // Of the net along the normal, which every pair it is in asks.
   UV lengths;           // Along u and v, across the net's corners.
   int firstChild = -1;  // Its parts, once it has been split: `childCount` of them in a row.
   int childCount = 0;
@@ -331,6 +338,7 @@ void NetTree::Add(const UVBox& box) {
         Cross(net.At(rows, columns) - net.At(0, 0), net.At(0, columns) - net.At(rows, 0));
     const double length = Length(across);
     cell.normal = length > 0 && std::isfinite(length) ? across / length : Vec3{};
+    if (cell.normal != Vec3{}) cell.thickness = ExtentAlong(net, cell.normal);
     cell.lengths = {Distance(net.At(0, 0), net.At(rows, 0)) +
                         Distance(net.At(0, columns), net.At(rows, columns)),
                     Distance(net.At(0, 0), net.At(0, columns)) +
@@ -461,22 +469,15 @@ void NetTree::PlaceClearOfTrims(int i) {
 
 namespace {
 
-Interval ExtentAlong(const HullNet& net, const Vec3& axis) {
-  Interval extent = Interval::Empty();
-  for (const Vec3& point : net.points) extent.Add(Dot(point, axis));
-  return extent;
-}
-
 // Whether a plane parts the nets with more than `margin` to spare: one across the axes, or one
 // along the normal of either.
 bool AreParted(const NetCell& a, const NetCell& b, double margin) {
   if (!a.bounds.Inflated(margin).Overlaps(b.bounds)) return true;
-  for (const Vec3& axis : {a.normal, b.normal}) {
-    if (axis == Vec3{}) continue;
-    const Interval first = ExtentAlong(a.net, axis), second = ExtentAlong(b.net, axis);
-    if (first.high + margin < second.low || second.high + margin < first.low) return true;
-  }
-  return false;
+  const auto partedAlong = [&](const Interval& first, const Interval& second) {
+    return first.high + margin < second.low || second.high + margin < first.low;
+  };
+  return (a.normal != Vec3{} && partedAlong(a.thickness, ExtentAlong(b.net, a.normal))) ||
+         (b.normal != Vec3{} && partedAlong(ExtentAlong(a.net, b.normal), b.thickness));
 }
 
 enum class Parting { kApart, kMeet, kUnknown };
@@ -664,7 +665,7 @@ bool FaceNets::KeepClear(const Arc& arc, const Box3& bounds, double margin, cons
     if (std::ranges::any_of(planes, clears)) continue;
     if (cell.normal != Vec3{}) {
       const Interval ours = ExtentAlong(piece, arc.curve, cell.normal);
-      const Interval theirs = ExtentAlong(cell.net, cell.normal);
+      const Interval& theirs = cell.thickness;
       if (ours.high + margin < theirs.low || theirs.high + margin < ours.low) continue;
     }
     const double pieceSize = piece.box.Diagonal();
