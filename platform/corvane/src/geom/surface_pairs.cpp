@@ -560,6 +560,38 @@ struct ArcPiece {
   Interval range;
   Box3 box;
   std::vector<Vec3> hull;
+  // Of a boxed piece, the spans of its curve that it runs over: from `firstSpan` up to `endSpan`.
+  int firstSpan = 0;
+  int endSpan = 0;
+};
+
+// The spans of a curve known only point by point, each in the box that its ends and turns give,
+// as a face boxes such a trim's spans. Each is boxed once, when a piece over it is first made: the
+// ends of the spans are where the curve's points are sought anyway, and are kept once found, so a
+// box costs far less than intersecting the curve, which settles many points within each span.
+class BoxedSpans {
+ public:
+  BoxedSpans(const Curve& curve, const Interval& range)
+      : curve_(curve), ends_(curve.Spans(range)), boxes_(ends_.size() - 1) {}
+
+  // The piece over the spans from `first` up to `end`; none where a span has no bounds.
+  std::optional<ArcPiece> Piece(int first, int end) {
+    ArcPiece piece{ArcPiece::kBoxed, {ends_[first], ends_[end]}, {}, {}, first, end};
+    for (int i = first; i < end; ++i) {
+      if (!boxes_[i]) {
+        const Box3 box = curve_.Bounds({ends_[i], ends_[i + 1]});
+        boxes_[i] = box.Inflated(RoundingMargin(box));
+      }
+      if (boxes_[i]->IsEmpty()) return std::nullopt;
+      piece.box.Add(*boxes_[i]);
+    }
+    return piece;
+  }
+
+ private:
+  const Curve& curve_;
+  std::vector<double> ends_;
+  std::vector<std::optional<Box3>> boxes_;
 };
 
 std::optional<ArcPiece> PieceOf(const Curve& curve, const Interval& range) {
@@ -575,12 +607,13 @@ std::optional<ArcPiece> PieceOf(const Curve& curve, const Interval& range) {
 }
 
 // The first pieces of the arc, a spline's cut at its knots; none where the arc has no bounds. A
-// curve known only point by point is found again at each point, which costs too much to cut it:
-// it stands in the box it is known by.
+// curve known only point by point is found again at each point, which costs too much to cut it
+// anywhere but at the ends of its spans: it stands in the box it is known by.
 std::optional<std::vector<ArcPiece>> PiecesOf(const Arc& arc, const Box3& bounds) {
   if (!arc.curve.IsAnalytic() && !arc.curve.As<BCurve>()) {
     if (bounds.IsEmpty()) return std::nullopt;
-    return std::vector{ArcPiece{ArcPiece::kBoxed, arc.range, bounds, {}}};
+    const int spans = static_cast<int>(arc.curve.Spans(arc.range).size()) - 1;
+    return std::vector{ArcPiece{ArcPiece::kBoxed, arc.range, bounds, {}, 0, std::max(spans, 0)}};
   }
   std::vector<double> cuts{arc.range.low, arc.range.high};
   if (const BCurve* spline = arc.curve.As<BCurve>(); spline && !spline->periodic) {
@@ -643,6 +676,8 @@ bool FaceNets::KeepClear(const Arc& arc, const Box3& bounds, double margin, cons
   std::optional<std::vector<ArcPiece>> first = PiecesOf(arc, bounds);
   if (!first) return false;
   std::vector<ArcPiece>& pieces = *first;
+  std::optional<BoxedSpans> spans;
+  const bool cutsBoxed = !IsWorkBounded();
   std::vector<const Plane*> planes;
   for (const Surface& surface : on) {
     if (const Plane* plane = surface.As<Plane>()) planes.push_back(plane);
@@ -673,7 +708,11 @@ bool FaceNets::KeepClear(const Arc& arc, const Box3& bounds, double margin, cons
     if (!(std::max(pieceSize, cellSize) > margin)) return false;
     // Halving a piece of the arc costs far less than a net, which costs about a point of the
     // surface.
-    const bool canCut = piece.kind != ArcPiece::kBoxed && piece.range.Length() > 0;
+    // A curve known only point by point is cut only where no work limit holds: its boxes count
+    // other work than the intersection they spare.
+    const bool boxed = piece.kind == ArcPiece::kBoxed;
+    const bool canCut =
+        boxed ? cutsBoxed && piece.endSpan - piece.firstSpan > 1 : piece.range.Length() > 0;
     // A box that cannot be cut is parted from a surface that runs through it by no finer parts.
     if (!canCut && kBoxFinest * cellSize < pieceSize) return false;
     bool cutsPiece = canCut && pieceSize >= cellSize;
@@ -682,6 +721,17 @@ bool FaceNets::KeepClear(const Arc& arc, const Box3& bounds, double margin, cons
       cutsPiece = true;
     }
     if (cutsPiece) {
+      if (boxed) {
+        if (!spans) spans.emplace(arc.curve, arc.range);
+        const int first = piece.firstSpan, end = piece.endSpan, middle = (first + end) / 2;
+        std::optional<ArcPiece> low = spans->Piece(first, middle), high = spans->Piece(middle, end);
+        if (!low || !high) return false;
+        pieces.push_back(std::move(*low));
+        pairs.emplace_back(static_cast<int>(pieces.size()) - 1, c);
+        pieces.push_back(std::move(*high));
+        pairs.emplace_back(static_cast<int>(pieces.size()) - 1, c);
+        continue;
+      }
       const Interval range = piece.range;
       const double middle = range.Middle();
       for (const Interval& half : {Interval{range.low, middle}, Interval{middle, range.high}}) {

@@ -64,12 +64,13 @@ class FaceNets {
   // Whether no point of the arc within `region` comes within `margin` of the surface over the
   // face's parameter box. The arc lies in `bounds`, and within `within` of each surface `on`. It is
   // cut into pieces: a line or a conic measured exactly along any direction, a spline's in the
-  // hulls of their own control points, and a curve known only point by point left whole in
-  // `bounds`. A piece and a part of the surface are apart where a plane across the axes, or along
-  // the normal of the part's net, parts them with that much to spare, or where the part keeps
-  // that far off a plane that the arc lies on. The larger of the two is halved until they are
-  // parted or leave the region. False where a budget of pairs is not enough, where the two come
-  // within the margin, or where there are no nets.
+  // hulls of their own control points, and a curve known only point by point first whole in
+  // `bounds`, then, where no work limit holds, cut at the ends of its spans, each span in the box
+  // of its ends and turns. A piece and a part of the surface are apart where a plane across the
+  // axes, or along the normal of the part's net, parts them with that much to spare, or where the
+  // part keeps that far off a plane that the arc lies on. The larger of the two is halved until
+  // they are parted or leave the region. False where a budget of pairs is not enough, where the two
+  // come within the margin, or where there are no nets.
   bool KeepClear(const Arc& arc, const Box3& bounds, double margin, const Box3& region,
                  std::span<const Surface> on, double within);
 

@@ -1046,6 +1046,91 @@ TEST(FaceClash, EdgesThatPassClearOverAFreeFormFaceAreShownClearWithoutIntersect
   }
 }
 
+// A wall standing on a plane across a wavy free-form skin, whose foot is where that plane cuts a
+// copy of the skin raised by a gap: a marched curve that follows the skin's waves over it, and
+// shares nothing with it. The box of the whole curve reaches far down into the skin, but those of
+// its spans keep above it, so the nets of the skin's parts show the foot clear without
+// intersecting it with the skin's surface, for under a third of the points; dense samples agree
+// that it keeps clear. Under a work limit the foot is intersected as before. With a control point
+// of the raised copy pulled down through the skin, the foot dips through it, and that is still
+// found. Each case is tried as built and turned and moved.
+TEST(FaceClash, AMarchedEdgeThatFollowsAFreeFormFaceOverItIsShownClearWithoutIntersecting) {
+  constexpr double kGap = 1, kAcross = 12, kTop = 6;
+  constexpr int kSamples = 2000;
+  const BSurface lower = WavySkin();
+  BSurface raised = lower, dipped = lower;
+  for (BSurface* surface : {&raised, &dipped}) {
+    for (Vec3& point : surface->points) point.z += kGap;
+  }
+  dipped.points[5 * 12 + 4].z -= 4;
+  // The skin's x and y each hang on one parameter only.
+  const auto parameterAt = [&](int along, double place) {
+    Interval range{0, 9};
+    for (int round = 0; round < 60; ++round) {
+      const double middle = range.Middle();
+      const Vec3 at = Surface(lower).Position(along == 0 ? UV{middle, 1} : UV{1, middle});
+      (at[along] < place ? range.low : range.high) = middle;
+    }
+    return range.Middle();
+  };
+  const double v = parameterAt(1, kAcross), fromU = parameterAt(0, 9), toU = parameterAt(0, 21);
+  for (const Transform& motion : {Transform(), SkewMotion()}) {
+    const Surface skinSurface = Surface(lower).Transformed(motion);
+    const TrimmedFace skin(skinSurface, true,
+                           TrimmedFace::Patch(skinSurface, {{0, 9}, {0, 9}}).Loops(), 1);
+    const Plane plane{Frame::About(motion.Point({0, kAcross, 0}), motion.Direction(kYAxis))};
+    // A wall of its own, with a foot marched afresh, for each search.
+    const auto wall = [&](const BSurface& under) {
+      const Surface surface = Surface(under).Transformed(motion);
+      const Vec3 start = surface.Position({fromU, v}), end = surface.Position({toU, v});
+      const Arc foot =
+          IntersectBetween(plane, surface, start, motion.Direction(kXAxis), end).value();
+      const Vec3 up = kTop * motion.Direction(kZAxis);
+      const auto side = [](const Vec3& from, const Vec3& to) {
+        return Trim{{Line{from, Unit(to - from)}, {0, Distance(from, to)}}, true};
+      };
+      return TrimmedFace(plane, true,
+                         {{{side(start, start + up), side(start + up, end + up),
+                            side(end + up, end), Trim{foot, false}}}},
+                         2);
+    };
+    const TrimmedFace face = wall(raised);
+    const Arc& foot = face.Loops()[0].trims[3].arc;
+    ASSERT_EQ(foot.curve.Kind(), CurveKind::kIntersection);
+    ASSERT_TRUE(foot.Bounds().Overlaps(skin.Bounds()));
+    double nearest = kInfinity;
+    for (int k = 0; k <= kSamples; ++k) {
+      nearest = std::min(nearest, skin.Nearest(foot.At(1.0 * k / kSamples)).distance);
+    }
+    EXPECT_GT(nearest, kGap / 4);
+    // The fresh points of a search, as the body check makes it: each face checked first.
+    const auto freshPoints = [](const std::function<void()>& search) {
+      const CountedWork before = CountedWorkSoFar(), again = WorkTakenAgainSoFar();
+      search();
+      const CountedWork all = CountedWorkSince(before);
+      const CountedWork taken = WorkTakenAgainSoFar();
+      return all.splinePoints + all.intersectionPoints - (taken.splinePoints - again.splinePoints) -
+             (taken.intersectionPoints - again.intersectionPoints);
+    };
+    const TrimmedFace fresh = wall(raised);
+    EXPECT_TRUE(CheckFace(fresh).empty());
+    const std::uint64_t intersecting = freshPoints(
+        [&] { EXPECT_TRUE(Intersect(fresh.Loops()[0].trims[3].arc, skinSurface).hits.empty()); });
+    EXPECT_TRUE(CheckFace(face).empty());
+    const std::uint64_t proving =
+        freshPoints([&] { EXPECT_FALSE(FindClash(face, skin, ClashSearch::kQuick)); });
+    EXPECT_LT(3 * proving, intersecting);
+    {
+      const WorkLimit bound(1'000'000'000, 1'000'000'000);
+      const TrimmedFace again = wall(raised);
+      EXPECT_TRUE(CheckFace(again).empty());
+      EXPECT_GE(freshPoints([&] { EXPECT_FALSE(FindClash(again, skin, ClashSearch::kQuick)); }),
+                intersecting);
+    }
+    EXPECT_TRUE(FindClash(wall(dipped), skin));
+  }
+}
+
 // A flat roof over a wavy free-form skin meets a wall along an edge that both own. Set against the
 // skin from the roof and then from the wall, that edge is intersected with the skin's surface only
 // once where what the first search found is kept. It passes the skin closer than any proof that it
