@@ -9,6 +9,7 @@
 #include "geom/curve_projector.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
+#include "geom/work_limits.h"
 
 namespace corvane::bridge {
 namespace {
@@ -104,6 +105,53 @@ struct Meeting {
 
 // ---- Edges ----
 
+// A result that one question about an edge found and a later one takes again, with the work that
+// finding it counted, so that a bound on the work is reached where it would be without the keep.
+template <typename Result>
+class Kept {
+ public:
+  template <typename Find>
+  static Kept Of(Find&& find) {
+    const CountedWork before = CountedWorkSoFar();
+    Result result = find();
+    return Kept(std::move(result), CountedWorkSince(before));
+  }
+
+  const Result& Fresh() const { return result_; }
+  const Result& TakeAgain() const {
+    CountWorkTakenAgain(cost_);
+    return result_;
+  }
+
+ private:
+  Kept(Result result, const CountedWork& cost) : result_(std::move(result)), cost_(cost) {}
+
+  Result result_;
+  CountedWork cost_;
+};
+
+// The feet of an edge's samples on one curve, each sought once. The check that the curve runs along
+// the samples seeks those of the ends first, and the check of every sample takes them again.
+class SampleFeet {
+ public:
+  SampleFeet(const Curve& curve, std::span<const Vec3> samples)
+      : onCurve_(curve), samples_(samples), kept_(samples.size()) {}
+
+  CurveFoot At(size_t i) {
+    if (kept_[i]) return kept_[i]->TakeAgain();
+    kept_[i] = Kept<CurveFoot>::Of([&] { return onCurve_.Project(samples_[i]); });
+    return kept_[i]->Fresh();
+  }
+
+  // The foot of a sample that was sought, as it was found.
+  const std::optional<Kept<CurveFoot>>& KeptAt(size_t i) const { return kept_[i]; }
+
+ private:
+  CurveProjector onCurve_;
+  std::span<const Vec3> samples_;
+  std::vector<std::optional<Kept<CurveFoot>>> kept_;
+};
+
 class EdgeFitter {
  public:
   EdgeFitter(const Brep& brep, const Brep::Edge& edge, const RoughEdge& rough)
@@ -112,7 +160,7 @@ class EdgeFitter {
   }
 
   // No curve when the edge has to wait for its vertices.
-  Curve Unbounded() const {
+  Curve Unbounded() {
     for (const Trim& trim : rough_.inherited) {
       if (Fits(trim.arc.curve, trim.tolerance)) return trim.arc.curve;
     }
@@ -129,7 +177,7 @@ class EdgeFitter {
     return offered && isOnSpline && Fits(offered) ? offered : Curve();
   }
 
-  Curve BetweenVertices() const {
+  Curve BetweenVertices() {
     if (const Curve marched = Marched()) return marched;
     return rough_.offered && Follows(rough_.offered) ? rough_.offered : ThroughSamples();
   }
@@ -137,7 +185,9 @@ class EdgeFitter {
   void Finish(const Curve& curve, Brep::Edge& edge) const {
     const std::vector<Vec3>& samples = rough_.samples;
     const size_t middle = samples.size() / 2;
-    const Vec3 tangent = curve.Tangent(curve.Project(samples[middle]).parameter);
+    const double middleAt =
+        middleFoot_ ? middleFoot_->TakeAgain().parameter : curve.Project(samples[middle]).parameter;
+    const Vec3 tangent = curve.Tangent(middleAt);
     edge.sense = Dot(tangent, samples[middle + 1] - samples[middle - 1]) > 0;
     edge.arc = Arc::Whole(curve);
     if (!IsRing()) {
@@ -155,29 +205,35 @@ class EdgeFitter {
 
   // Samples of an edge that is only a few tolerances long are near any curve that passes through
   // them, also one across them: the curve must take the ends at least half as far apart.
-  bool RunsAlong(CurveProjector& onCurve) const {
-    const Vec3 &first = rough_.samples.front(), &last = rough_.samples.back();
-    return Distance(onCurve.Project(first).position, onCurve.Project(last).position) >=
-           Distance(first, last) / 2;
+  bool RunsAlong(SampleFeet& feet) const {
+    const std::vector<Vec3>& samples = rough_.samples;
+    return Distance(feet.At(0).position, feet.At(samples.size() - 1).position) >=
+           Distance(samples.front(), samples.back()) / 2;
   }
 
-  bool Follows(const Curve& curve) const {
+  // Whether `holds` takes the foot of every sample on a curve that runs along them. The curve
+  // becomes the edge's when it does, and the foot of the middle sample, which tells the edge's
+  // sense, is kept for that.
+  template <typename Holds>
+  bool IsAlong(const Curve& curve, Holds&& holds) {
     if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
-    CurveProjector onCurve(curve);
-    if (!RunsAlong(onCurve)) return false;
-    return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
-      return onCurve.Project(sample).distance <= rough_.error;
-    });
+    SampleFeet feet(curve, rough_.samples);
+    if (!RunsAlong(feet)) return false;
+    for (size_t i = 0; i < rough_.samples.size(); ++i) {
+      if (!holds(feet.At(i))) return false;
+    }
+    middleFoot_ = feet.KeptAt(rough_.samples.size() / 2);
+    return true;
+  }
+
+  bool Follows(const Curve& curve) {
+    return IsAlong(curve, [&](const CurveFoot& foot) { return foot.distance <= rough_.error; });
   }
 
   // A curve that no body may hold fits nothing.
-  bool Fits(const Curve& curve, double tolerance = kExact) const {
+  bool Fits(const Curve& curve, double tolerance = kExact) {
     if (!LiesInModelSpace(curve)) return false;
-    if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
-    CurveProjector onCurve(curve);
-    if (!RunsAlong(onCurve)) return false;
-    return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
-      const CurveFoot foot = onCurve.Project(sample);
+    return IsAlong(curve, [&](const CurveFoot& foot) {
       return foot.distance <= rough_.error &&
              std::ranges::all_of(surfaces_, [&](const Surface& surface) {
                return surface.Contains(foot.position, tolerance);
@@ -187,7 +243,7 @@ class EdgeFitter {
 
   const Vec3& Middle() const { return rough_.samples[rough_.samples.size() / 2]; }
 
-  Curve ClosedForm() const {
+  Curve ClosedForm() {
     std::optional<SurfaceIntersection> meeting = IntersectInClosedForm(surfaces_[0], surfaces_[1]);
     if (!meeting) return {};
     std::ranges::stable_sort(meeting->branches, {}, [&](const IntersectionBranch& branch) {
@@ -287,6 +343,14 @@ class EdgeFitter {
 
   double GapAlong(const Arc& arc) const {
     constexpr int kGapSteps = 200;
+    const std::vector<double> steps = EvenSteps(arc.range, kGapSteps);
+    // The same points are measured from each surface.
+    std::vector<std::optional<Kept<Vec3>>> points(steps.size());
+    const auto pointAt = [&](size_t i) {
+      if (points[i]) return points[i]->TakeAgain();
+      points[i] = Kept<Vec3>::Of([&] { return arc.curve.Position(steps[i]); });
+      return points[i]->Fresh();
+    };
     double gap = 0;
     for (const Surface& surface : surfaces_) {
       if (LiesOn(arc.curve, arc.range, surface)) continue;
@@ -294,8 +358,8 @@ class EdgeFitter {
       // Samples that the foot found from the last one leaves beyond the gap, each with its distance.
       std::vector<std::pair<double, Vec3>> beyond;
       std::optional<UV> last;
-      for (double t : EvenSteps(arc.range, kGapSteps)) {
-        const Vec3 point = arc.curve.Position(t);
+      for (size_t i = 0; i < steps.size(); ++i) {
+        const Vec3 point = pointAt(i);
         // A point of the surface sought from the last foot is no nearer than the nearest: where it
         // lies within the gap, the sample cannot widen it, and the whole surface need not be
         // sought; where it does not, it bounds how far the sample can widen it.
@@ -324,6 +388,8 @@ class EdgeFitter {
   const Brep::Edge& edge_;
   const RoughEdge& rough_;
   std::vector<Surface> surfaces_;
+  // Where the check that chose the edge's curve found it.
+  std::optional<Kept<CurveFoot>> middleFoot_;
 };
 
 std::vector<Meeting> MeetingsOf(const Brep& brep, std::span<const RoughEdge> rough,
