@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/geom/construct.h"
 #include "corvane/geom/work.h"
 
 namespace corvane::bridge {
@@ -79,6 +80,62 @@ TEST(Refit, SearchesTheWholeSurfaceOnlyForTheSamplesThatCanWidenAnEdgesGap) {
   // Searching the whole dome for every sample takes some 5,000 points; a foot from the last
   // sample's and one whole search, about 1,500.
   EXPECT_LT(points, 2500u);
+}
+
+// Curved both ways: z = (u (1 - u) + v (1 - v)) / 5 over the unit square.
+BSurface Bowl() {
+  const BSurface::Direction quadratic{.degree = 2, .knots = {0, 0, 0, 1, 1, 1}};
+  std::vector<Vec3> points;
+  for (double x : {0.0, 0.5, 1.0}) {
+    for (double y : {0.0, 0.5, 1.0})
+      points.push_back({x, y, (x == 0.5 ? 0.1 : 0) + (y == 0.5 ? 0.1 : 0)});
+  }
+  return {.u = quadratic, .v = quadratic, .points = points};
+}
+
+// An inherited edge across the bowl, which starts off it and comes down onto it: every sample after
+// the first lies within the gap that the first leaves. Each is shown to by a descent from the last
+// one's that stops as soon as it comes within the gap, not by a search for its foot; the tolerance
+// is still twice the greatest gap, as dense sampling finds it.
+TEST(Refit, ShowsTheSamplesOfAnEdgeLieWithinItsGapWithoutSeekingTheirFeet) {
+  const Surface bowl = Bowl();
+  constexpr double kRise = 4e-7;
+  constexpr int kThrough = 41;
+  std::vector<Vec3> through;
+  std::vector<double> parameters;
+  for (int i = 0; i < kThrough; ++i) {
+    const double s = double(i) / (kThrough - 1);
+    const UV uv{0.2 + 0.6 * s, 0.3 + 0.4 * s};
+    through.push_back(bowl.Position(uv) + kRise * (1 - s) * bowl.Normal(uv));
+    parameters.push_back(s);
+  }
+  const Curve curve = Interpolate(through, parameters, false);
+  Brep brep;
+  brep.faces = {{.surface = bowl}};
+  RoughEdge rough{.faces = {0}, .error = 1e-7};
+  rough.inherited = {{.arc = Arc::Whole(curve), .tolerance = 1e-6}};
+  constexpr int kSamples = 9;
+  for (int i = 0; i < kSamples; ++i)
+    rough.samples.push_back(curve.Position(double(i) / (kSamples - 1)));
+  brep.vertices = {{.position = through.front()}, {.position = through.back()}};
+  brep.edges = {{.start = 0, .end = 1}};
+
+  const std::uint64_t before = SplineSurfacePointsEvaluated();
+  ASSERT_NO_THROW(Refit(brep, {&rough, 1}));
+  const std::uint64_t points = SplineSurfacePointsEvaluated() - before;
+
+  const Brep::Edge& edge = brep.edges[0];
+  double gap = 0;
+  constexpr int kDense = 2000;
+  for (int i = 0; i <= kDense; ++i) {
+    const Vec3 point = edge.arc.At(double(i) / kDense);
+    gap = std::max(gap, Distance(bowl.Project(point).position, point));
+  }
+  EXPECT_GT(gap, kRise / 2);
+  EXPECT_NEAR(edge.tolerance, 2 * gap, 1e-3 * gap);
+  // Seeking each sample's foot from the last one's takes some 1,500 points; stopping within the
+  // gap, about 1,100.
+  EXPECT_LT(points, 1300u);
 }
 
 // Where the dome meets an upright plane across it, the edge is marched. Whether the marched curve

@@ -358,14 +358,25 @@ class EdgeFitter {
       // Samples that the foot found from the last one leaves beyond the gap, each with its distance.
       std::vector<std::pair<double, Vec3>> beyond;
       std::optional<UV> last;
+      bool lastWithin = false;
       for (size_t i = 0; i < steps.size(); ++i) {
         const Vec3 point = pointAt(i);
         // A point of the surface sought from the last foot is no nearer than the nearest: where it
         // lies within the gap, the sample cannot widen it, and the whole surface need not be
         // sought; where it does not, it bounds how far the sample can widen it.
         if (last && !surface.IsAnalytic()) {
+          // Samples within the gap come in runs. After one, a descent that stops at its first
+          // point within the gap mostly shows the next is too, in about half the points of the
+          // foot; it is tried only where no bound holds the work.
+          if (lastWithin && !IsWorkBounded()) {
+            if (const std::optional<UV> within = PointWithinReach(surface, point, gap, *last)) {
+              last = within;
+              continue;
+            }
+          }
           const SurfaceFoot found = surface.ProjectFrom(point, *last);
           const double bound = Distance(found.position, point);
+          lastWithin = bound <= gap;
           if (bound > gap) beyond.emplace_back(bound, point);
           last = found.uv;
           continue;
@@ -373,6 +384,7 @@ class EdgeFitter {
         const SurfaceFoot foot = surface.Project(point);
         gap = std::max(gap, Distance(foot.position, point));
         last = foot.uv;
+        lastWithin = true;
       }
       // The farthest first: most of the others then lie within the gap that it leaves.
       std::ranges::sort(beyond, std::greater{}, &std::pair<double, Vec3>::first);
