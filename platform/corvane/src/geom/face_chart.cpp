@@ -33,6 +33,18 @@ struct Extents {
   }
 };
 
+// A place on a track, and how fast it moves on along the track's count of nodes.
+struct Motion {
+  Place place;
+  Place rate;
+};
+
+// A motion found once and taken again, and the work that finding it was counted as.
+struct KnownMotion {
+  Motion motion;
+  CountedWork work;
+};
+
 // A stretch of boundary, in the direction of its loop.
 struct Track {
   struct Node {
@@ -41,6 +53,8 @@ struct Track {
   };
   const Curve* curve = nullptr;  // Null for one that is straight in the chart.
   std::vector<Node> nodes;
+  // The motions at the nodes of a curved track, as far as they have been asked for.
+  mutable std::vector<KnownMotion> atNodes;
 
   static Track Straight(const Place& from, const Place& to) {
     return {nullptr, {{0, from}, {1, to}}};
@@ -63,6 +77,10 @@ struct ChartLoop {
   int windingX = 0;           // Counted as if the face lay to the left, like `area`.
   int windingY = 0;
   double area = 0;
+  // Where `area` is only roughly measured, how far it may be from the measure of the rule, times
+  // the margin that a sign taken from it must stand clear by.
+  bool rough = false;
+  double doubt = 0;
   bool hasSeam = false;
   int gapAfter = -1;  // As in `FaceOutline::Loop`.
 
@@ -110,6 +128,16 @@ int CostlierParameter(const Surface& surface) {
 // stops farther off than this many times that has stopped short of the foot.
 constexpr double kStrayReach = 100;
 
+// How far clear of its error a rough area must be for its sign to be taken.
+constexpr double kClearOfError = 100;
+
+// The area under a track by a rougher measure than the rule's, and a bound on how far it may be
+// from that.
+struct RoughArea {
+  double amount = 0;
+  double error = 0;
+};
+
 // A track of so many pieces along a free-form surface has each one short, and needs it taken in
 // no smaller panels.
 constexpr int kManyPanels = 64;
@@ -154,11 +182,6 @@ class Chart {
   auto Integral(const Sample& density) const;
 
  private:
-  struct Motion {
-    Place place;
-    Place rate;
-  };
-
   Place ToPlace(const UV& uv) const { return {uv[x_], uv[1 - x_]}; }
   UV ToUV(const Place& p) const { return x_ == 0 ? UV{p.x, p.y} : UV{p.y, p.x}; }
   std::optional<int> HeldAt(const UV& uv, const SurfacePoint& foot, const Vec3& gap) const;
@@ -166,6 +189,7 @@ class Chart {
                                const Place& end) const;
   Motion MotionAt(const Curve& curve, double t, const Place& near) const;
   Motion MotionAlong(const Track& track, double index) const;
+  Motion MotionAtNode(const Track& track, int node) const;
 
   std::vector<Leg> LegsOf(const TrimLoop& loop) const;
   Track StraightTrack(const Leg& leg) const;
@@ -177,9 +201,11 @@ class Chart {
   Place Join(const Leg& before, const Leg& after, const Place& start, ChartLoop& loop) const;
   bool Meet(const Leg& before, const Leg& after, const Place& end, const Place& start) const;
   ChartLoop ChartOf(const TrimLoop& loop) const;
-  void Close();
+  void MeasureAndClose();
+  bool Close();
 
-  double AreaUnder(const Track& track) const;
+  double AreaUnder(const Track& track, std::span<const Motion> middles = {}) const;
+  RoughArea RoughAreaUnder(const Track& track, std::vector<Motion>& middles) const;
   std::vector<double> PanelsAlong(const Track& track, int parts) const;
   template <class Sample>
   auto IntegralUnder(const Track& track, const Sample& density) const;
@@ -222,10 +248,7 @@ Chart::Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& lo
   // Near a pole of a free-form surface a projection can put x anywhere, which matters nothing if
   // the integrals in y start there: the strips that end near it are then all but empty.
   if (!surface.IsAnalytic() && poles_.size() == 1) base_.y = poles_[0].value;
-  for (ChartLoop& loop : loops_) {
-    for (const Track& track : loop.tracks) loop.area += orientation_ * AreaUnder(track);
-  }
-  Close();
+  MeasureAndClose();
 }
 
 // ---- Following the loops ----
@@ -259,8 +282,8 @@ UV FootRateOnBorder(const SurfacePoint& foot, const Vec3& gap, const Vec3& rate,
 // sharply, which no quadrature over a piece across it sees: the piece ends there. The passage's
 // `past` is the first parameter found beyond that place, whose feet are held otherwise; where none
 // is, both ends are at `to`.
-BorderPassage Chart::BorderCrossing(const Curve& curve, double from, const Place& start,
-                                    double to, const Place& end) const {
+BorderPassage Chart::BorderCrossing(const Curve& curve, double from, const Place& start, double to,
+                                    const Place& end) const {
   constexpr int kHalvings = 40;
   // Only a foot this near a border, as a share of the range, is looked at more closely.
   constexpr double kNearBorder = 1e-6;
@@ -311,7 +334,7 @@ std::optional<int> Chart::HeldAt(const UV& uv, const SurfacePoint& foot, const V
   return std::nullopt;
 }
 
-Chart::Motion Chart::MotionAt(const Curve& curve, double t, const Place& near) const {
+Motion Chart::MotionAt(const Curve& curve, double t, const Place& near) const {
   const std::vector<Vec3> point = curve.Derivatives(t, 1);
   const auto [foot, there] = ProjectFromAndEvaluate(surface_, point[0], ToUV(near));
   const Vec3 gap = point[0] - there.position;
@@ -321,7 +344,7 @@ Chart::Motion Chart::MotionAt(const Curve& curve, double t, const Place& near) c
 }
 
 // `index` counts nodes, and the rate is by it.
-Chart::Motion Chart::MotionAlong(const Track& track, double index) const {
+Motion Chart::MotionAlong(const Track& track, double index) const {
   const size_t piece = std::min(static_cast<size_t>(index), track.nodes.size() - 2);
   const auto& [t0, from] = track.nodes[piece];
   const auto& [t1, to] = track.nodes[piece + 1];
@@ -520,11 +543,49 @@ ChartLoop Chart::ChartOf(const TrimLoop& trims) const {
   return loop;
 }
 
+// Of the loops' areas only signs are asked: which way each loop runs, whether the face is bounded,
+// how often a torus is taken whole. A parabola through the ends and the middle of each piece of a
+// curved track tells them for a third of the points of the rule of three, where each stands clear
+// of what the parabolas may be off by. Otherwise the areas are measured by the rule, which takes
+// the middles as found, and so counts the same points as if it had measured alone. Under a work
+// limit they are measured by the rule alone, as when the limits were set.
+void Chart::MeasureAndClose() {
+  std::vector<std::vector<Motion>> middles;  // By track, loop by loop.
+  if (!IsWorkBounded() && !lost_) {
+    for (ChartLoop& loop : loops_) {
+      for (const Track& track : loop.tracks) {
+        const RoughArea area = RoughAreaUnder(track, middles.emplace_back());
+        loop.area += orientation_ * area.amount;
+        loop.doubt += kClearOfError * area.error;
+        loop.rough |= track.curve != nullptr;
+      }
+    }
+    if (Close()) return;
+  }
+  auto known = middles.begin();
+  for (ChartLoop& loop : loops_) {
+    loop.area = 0;
+    loop.rough = false;
+    loop.doubt = 0;
+    for (const Track& track : loop.tracks) {
+      const std::span<const Motion> middlesOfTrack =
+          known != middles.end() ? std::span<const Motion>(*known++) : std::span<const Motion>();
+      loop.area += orientation_ * AreaUnder(track, middlesOfTrack);
+    }
+  }
+  Close();
+}
+
 // Adds what the loops leave open: the cut that a loop winding in y implies, the poles inside the
-// face, and on a torus the whole surface as often as it takes to leave a positive area.
-void Chart::Close() {
+// face, and on a torus the whole surface as often as it takes to leave a positive area. Returns
+// whether what it took from the loops' areas stands clear of their doubt, as it always does where
+// none is rough.
+bool Chart::Close() {
+  closures_.clear();
+  enclosedPoles_ = {};
   int windingX = 0, windingY = 0, rims = 0;
-  double area = 0;
+  double area = 0, doubt = 0;
+  bool rough = false, clear = true;
   const auto add = [&](double from, double to, double y, double weight) {
     closures_.push_back({Track::Straight({from, y}, {to, y}), weight});
     area += weight * AreaUnder(closures_.back().track);
@@ -533,16 +594,22 @@ void Chart::Close() {
     windingX += loop.windingX;
     windingY += loop.windingY;
     rims += loop.Winds() || loop.area > 0;
+    if (loop.rough && !loop.Winds()) clear &= std::abs(loop.area) > loop.doubt;
     area += loop.area;
+    doubt += loop.doubt;
+    rough |= loop.rough;
     if (loop.windingY != 0) {
       add(loop.tracks[0].Start().x, base_.x, base_.y + period_.y, loop.windingY);
     }
   }
+  const auto standsClear = [&](double value) { return !rough || std::abs(value) > doubt; };
 
   if (period_.x > 0 && period_.y > 0) {
-    add(base_.x + period_.x, base_.x, base_.y + period_.y,
-        1 - std::ceil(area / (period_.x * period_.y)));
+    const double whole = period_.x * period_.y, turns = area / whole;
+    clear &= !rough || std::ceil(turns - doubt / whole) == std::ceil(turns + doubt / whole);
+    add(base_.x + period_.x, base_.x, base_.y + period_.y, 1 - std::ceil(turns));
   } else if (period_.x > 0) {
+    if (windingX == 0) clear &= standsClear(area);
     const bool onlyHoles = windingX == 0 && area <= 0;
     for (const Pole& pole : poles_) {
       const int way = pole.high ? -1 : 1;
@@ -554,20 +621,76 @@ void Chart::Close() {
   }
   // With both poles inside, a rim could only be that of a separate piece.
   const bool inPieces = rims > 0 && Encloses(false) && Encloses(true);
+  if (windingX == 0 && windingY == 0) clear &= standsClear(area);
   bounded_ = windingX == 0 && windingY == 0 && area > 0 && !inPieces;
+  return clear;
 }
 
 // ---- Integrals ----
 
-double Chart::AreaUnder(const Track& track) const {
+// By the rule of three on each piece. Where the motions at the pieces' middles are known, the rule
+// takes them: they were counted when they were found, as the rule would have counted them.
+double Chart::AreaUnder(const Track& track, std::span<const Motion> middles) const {
+  const auto motionAt = [&](double index) {
+    const double piece = std::floor(index);
+    if (index - piece != 0.5 || !(piece < middles.size())) return MotionAlong(track, index);
+    return middles[static_cast<size_t>(piece)];
+  };
   const auto strip = [&](double index) {
-    const Motion motion = MotionAlong(track, index);
+    const Motion motion = motionAt(index);
     return (base_.y - motion.place.y) * motion.rate.x;
   };
   if (!track.curve) return strip(0.5);
   double area = 0;
   for (size_t i = 1; i < track.nodes.size(); ++i) area += Integrate(strip, i - 1.0, i, kGauss3);
   return area;
+}
+
+// Through the ends and the middle of each piece runs a parabola, under which the area is the
+// trapezoid's and two thirds of the parallelogram that the chord spans with the middle's offset
+// from it. How far the track may stray from its parabola is told by what the parabola does not
+// fit: the rate at the middle, which on a parabola is the chord, and the bow against the chord.
+// A smooth piece strays by far less than either, where the pieces are short beside the bends.
+RoughArea Chart::RoughAreaUnder(const Track& track, std::vector<Motion>& middles) const {
+  // Of the strip under a piece, what the feet's places and rates may be off by.
+  constexpr double kRoundOff = 1e-9;
+  if (!track.curve) return {AreaUnder(track), 0};
+  RoughArea area;
+  for (size_t i = 1; i < track.nodes.size(); ++i) {
+    const Place& from = track.nodes[i - 1].place;
+    const Place& to = track.nodes[i].place;
+    const Motion& motion = middles.emplace_back(MotionAlong(track, i - 0.5));
+    const Place& middle = motion.place;
+    const Place chord{to.x - from.x, to.y - from.y};
+    const Place bow{middle.x - (from.x + to.x) / 2, middle.y - (from.y + to.y) / 2};
+    const Place turn{motion.rate.x - chord.x, motion.rate.y - chord.y};
+    const double height = base_.y - (from.y + to.y) / 2;
+    area.amount += height * chord.x + 2.0 / 3 * (chord.y * bow.x - chord.x * bow.y);
+    const double span = std::hypot(chord.x, chord.y), bowing = std::hypot(bow.x, bow.y);
+    area.error += std::abs(chord.x * turn.y - chord.y * turn.x) / 4 +
+                  std::abs(base_.y - middle.y) * std::abs(turn.x) +
+                  bowing * std::hypot(turn.x, turn.y) +
+                  (bowing > 0 ? bowing * Square(bowing) / std::max(span, bowing) : 0) +
+                  kRoundOff * span * (std::abs(height) + span);
+  }
+  return area;
+}
+
+// At the nodes as `ExtentsOf` samples the track. Each is found once; where it is taken again, its
+// work is counted again.
+Motion Chart::MotionAtNode(const Track& track, int node) const {
+  if (node < std::ssize(track.atNodes)) {
+    CountWorkTakenAgain(track.atNodes[node].work);
+    return track.atNodes[node].motion;
+  }
+  const int pieces = static_cast<int>(track.nodes.size()) - 1;
+  const std::vector<double> samples = EvenSteps({0, 1.0 * pieces}, pieces);
+  while (std::ssize(track.atNodes) <= node) {
+    const CountedWork before = CountedWorkSoFar();
+    const Motion motion = MotionAlong(track, samples[track.atNodes.size()]);
+    track.atNodes.push_back({motion, CountedWorkSince(before)});
+  }
+  return track.atNodes[node].motion;
 }
 
 // Two integrals taken along the same samples, each summed as it would be alone.
@@ -618,7 +741,8 @@ auto Chart::IntegrateAlong(const SplineLine& line, std::span<const double> panel
 // which are smooth throughout.
 std::vector<double> PieceBreaks(const Surface& surface, int parameter) {
   const BSurface* spline = surface.As<BSurface>();
-  if (const OffsetSurface* offset = surface.As<OffsetSurface>()) spline = offset->base.As<BSurface>();
+  if (const OffsetSurface* offset = surface.As<OffsetSurface>())
+    spline = offset->base.As<BSurface>();
   if (!spline) return {};
   return KnotVector(parameter == 0 ? spline->u : spline->v).Breaks();
 }
@@ -652,8 +776,7 @@ std::vector<double> Chart::PanelsAlong(const Track& track, int parts) const {
           const Motion motion = MotionAlong(track, index);
           const double rate = along(motion.rate);
           if (rate == 0) break;
-          index = std::clamp(index - (along(motion.place) - line) / rate, 1.0 * piece,
-                             piece + 1.0);
+          index = std::clamp(index - (along(motion.place) - line) / rate, 1.0 * piece, piece + 1.0);
         }
         if (index - piece > kApart && piece + 1 - index > kApart) crossings.push_back(index);
       }
@@ -662,8 +785,9 @@ std::vector<double> Chart::PanelsAlong(const Track& track, int parts) const {
   if (crossings.empty()) return panels;
   panels.insert(panels.end(), crossings.begin(), crossings.end());
   std::ranges::sort(panels);
-  panels.erase(std::ranges::unique(panels, [](double a, double b) { return b - a < kApart; }).begin(),
-               panels.end());
+  panels.erase(
+      std::ranges::unique(panels, [](double a, double b) { return b - a < kApart; }).begin(),
+      panels.end());
   return panels;
 }
 
@@ -752,13 +876,18 @@ Extents Chart::ExtentsOf(const ChartLoop& loop) const {
     for (const Track::Node& node : track.nodes) extents.Add(node.place);
     if (!track.curve) continue;
     const int pieces = static_cast<int>(track.nodes.size()) - 1;
+    const std::vector<double> samples = EvenSteps({0, 1.0 * pieces}, pieces);
     for (double Place::*coordinate : {&Place::x, &Place::y}) {
       // A coordinate that stands still must not be searched for the roots of its noise.
       const auto rate = [&](double index) {
-        const double value = MotionAlong(track, index).rate.*coordinate;
+        const auto sample = std::ranges::lower_bound(samples, index);
+        const Motion motion = sample != samples.end() && *sample == index
+                                  ? MotionAtNode(track, static_cast<int>(sample - samples.begin()))
+                                  : MotionAlong(track, index);
+        const double value = motion.rate.*coordinate;
         return std::abs(value) < kAngularTolerance ? 0 : value;
       };
-      for (double index : FindRoots(rate, EvenSteps({0, 1.0 * pieces}, pieces))) {
+      for (double index : FindRoots(rate, samples)) {
         extents.Add(MotionAlong(track, index).place);
       }
     }
@@ -962,9 +1091,6 @@ double SumOverLoop(const TrimLoop& loop, const Vec3& normal, const Sweep& sweep)
   }
   return area;
 }
-
-// How far clear of its error a rough area must be for its sign to be taken.
-constexpr double kClearOfError = 100;
 
 struct SignedArea {
   double amount = 0;

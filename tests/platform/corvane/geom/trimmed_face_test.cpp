@@ -600,6 +600,101 @@ TEST(FaceOutline, TellsWhichWayAMarchedLoopRunsFromWholeSpans) {
   }
 }
 
+// A flat spline patch over the unit square whose parameters run unevenly across it, so that a
+// loop of straight trims runs along bent tracks in them.
+Surface UnevenPatch() {
+  const BSurface::Direction cubic{3, {0, 0, 0, 0, 1, 1, 1, 1}};
+  constexpr double kSpread[] = {0, 0.05, 0.6, 1};
+  BSurface patch{cubic, cubic};
+  for (const double x : kSpread) {
+    for (const double y : kSpread) patch.points.push_back({x, y, 0});
+  }
+  return Surface(patch);
+}
+
+// Twice what a loop encloses in the surface's parameters, by the feet of dense samples of its
+// trims.
+double AreaOfFeet(const Surface& surface, const TrimLoop& loop) {
+  constexpr int kSamples = 400;
+  std::vector<UV> feet;
+  for (const Trim& trim : loop.trims) {
+    for (int i = 0; i < kSamples; ++i) {
+      const double share = trim.forward ? i / double(kSamples) : 1 - i / double(kSamples);
+      feet.push_back(surface.Project(trim.arc.At(share)).uv);
+    }
+  }
+  double twice = 0;
+  for (size_t i = 0; i < feet.size(); ++i) {
+    const UV &a = feet[i], &b = feet[(i + 1) % feet.size()];
+    twice += a.u * b.v - a.v * b.u;
+  }
+  return twice;
+}
+
+// On the uneven patch, a rim of 24 sides round a hole of 24, each side a track of four pieces, and
+// each loop alone: which way a loop runs on a free-form surface is told by a rough area, where that
+// stands clear of its error, for fewer points of the surface than the rule over each piece takes.
+// A sliver, and a triangle whose long sides bend far in the parameters, leave the rough area in
+// doubt, and are told by the rule after the same points as without the rough one. Under a bound
+// each is told by the rule alone, as when the bounds were set. Every loop is told as the dense
+// samples of its feet tell it.
+TEST(FaceOutline, TellsWhichWayALoopRunsOnAFreeFormSurfaceFromARoughArea) {
+  const Surface patch = UnevenPatch();
+  const auto ring = [](double radius, bool anticlockwise) {
+    constexpr int kSides = 24;
+    std::vector<Vec3> corners;
+    for (int i = 0; i < kSides; ++i) {
+      const double angle = (anticlockwise ? 2 : -2) * kPi * i / kSides;
+      corners.push_back({0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle), 0});
+    }
+    return Polygon(corners);
+  };
+  struct Case {
+    std::string name;
+    std::vector<TrimLoop> loops;
+    bool roughly = true;
+  };
+  const Case cases[] = {
+      {"rim and hole", {ring(0.4, true), ring(0.2, false)}},
+      {"rim alone", {ring(0.4, true)}},
+      {"hole alone", {ring(0.2, false)}},
+      {"sliver",
+       {Polygon({{0.05, 0.5, 0}, {0.95, 0.5, 0}, {0.95, 0.5001, 0}, {0.05, 0.5001, 0}})},
+       false},
+      {"triangle", {Polygon({{0.02, 0.02, 0}, {0.98, 0.02, 0}, {0.02, 0.98, 0}})}, false}};
+  for (const auto& [name, loops, roughly] : cases) {
+    SCOPED_TRACE(name);
+    const auto pointsToTell = [&](std::vector<LoopKind>& kinds, bool& bounded) {
+      const TrimmedFace face(patch, true, loops);
+      const std::uint64_t before = SplineSurfacePointsEvaluated();
+      for (int i = 0; i < std::ssize(loops); ++i) kinds.push_back(face.KindOfLoop(i));
+      bounded = face.IsBounded();
+      return SplineSurfacePointsEvaluated() - before;
+    };
+    std::vector<LoopKind> free, underBound;
+    bool freeBounded = false, boundBounded = false;
+    const std::uint64_t freePoints = pointsToTell(free, freeBounded);
+    std::uint64_t boundPoints = 0;
+    {
+      const WorkLimit bound(1'000'000'000, 1'000'000'000);
+      boundPoints = pointsToTell(underBound, boundBounded);
+    }
+    for (size_t i = 0; i < loops.size(); ++i) {
+      const LoopKind expected =
+          AreaOfFeet(patch, loops[i]) > 0 ? LoopKind::kOuter : LoopKind::kInner;
+      EXPECT_EQ(free[i], expected) << i;
+      EXPECT_EQ(underBound[i], expected) << i;
+    }
+    EXPECT_EQ(freeBounded, free[0] == LoopKind::kOuter);
+    EXPECT_EQ(boundBounded, freeBounded);
+    if (roughly) {
+      EXPECT_LT(4 * freePoints, 3 * boundPoints);
+    } else {
+      EXPECT_EQ(freePoints, boundPoints);
+    }
+  }
+}
+
 // A square whose corner at (10, 10) is cut by a trim a few tenths of a micron long, shorter than
 // the tolerances of the trims on either side, as a file may hold one between two vertices within
 // their tolerances of each other. The trim after it starts within its tolerance of that trim's end,
