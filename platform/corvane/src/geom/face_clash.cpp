@@ -566,19 +566,21 @@ const PiecesWithin* OrNone(const std::optional<PiecesWithin>& pieces) {
 
 // A loop that winds round the surface crosses its iso-curves. Any other encloses a stationary point
 // of the distance, and crosses the iso-curves through that. Only the part of the face near the
-// other is looked at.
+// other is looked at. Newton's method needs the turns it starts from only level, not to the last
+// bits; where a bound holds they are found as when it was set.
 std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const PartNear& near,
                                    const TrimmedFace& otherFace) {
   constexpr double kLeastSine = 1e-4;
   const Surface& surface = face.GetSurface();
   const Surface& other = otherFace.GetSurface();
   const PiecesNear pieces = PiecesNearBoth(face, otherFace, near.box, kLeastSine);
+  const SeedTurns turns = IsWorkBounded() ? SeedTurns::kToTheLastBits : SeedTurns::kLevelEnough;
   std::vector<Arc> arcs = IsoGrid(surface, near.box, 1, OrNone(pieces.meetings));
   std::vector<Vec3> points;
   // The search from neighbouring parts may reach the same point.
   std::vector<Vec3> stationary;
   for (const UVBox& part : near.parts) {
-    for (const Vec3& point : StationaryPoints(surface, part, other, OrNone(pieces.seeds))) {
+    for (const Vec3& point : StationaryPoints(surface, part, other, OrNone(pieces.seeds), turns)) {
       const auto same = [&](const Vec3& known) {
         return AreCoincident(point, known, kSameSolution);
       };

@@ -59,10 +59,11 @@ inline UV ResolveAlong(const Vec3& du, const Vec3& dv, const Vec3& step) {
 
 // ---- Roots and minima ----
 
-// A root of `f` between two places where its signs differ, to the last bits. Takes inverse
-// quadratic steps where the last three points make that safe, and bisects otherwise.
-template <class Function>
-double FindRoot(const Function& f, double a, double b, double fa, double fb) {
+// A root of `f` between two places where its signs differ, to the last bits, or the first place
+// tried where `isClose(x, f(x))` holds. Takes inverse quadratic steps where the last three points
+// make that safe, and bisects otherwise; the places tried do not depend on `isClose`.
+template <class Function, class Close>
+double FindRoot(const Function& f, double a, double b, double fa, double fb, const Close& isClose) {
   constexpr int kMaxSteps = 120;
   if (fa == 0) return a;
   if (fb == 0) return b;
@@ -71,7 +72,7 @@ double FindRoot(const Function& f, double a, double b, double fa, double fb) {
   for (int step = 0; step < kMaxSteps; ++step) {
     const double x = a + fraction * (b - a);
     const double fx = f(x);
-    if (fx == 0) return x;
+    if (fx == 0 || isClose(x, fx)) return x;
     if (HaveOppositeSigns(fx, fa)) {
       std::swap(a, b);
       std::swap(fa, fb);
@@ -89,6 +90,12 @@ double FindRoot(const Function& f, double a, double b, double fa, double fb) {
     fraction = std::clamp(fraction, margin, 1 - margin);
   }
   return std::abs(fa) < std::abs(fb) ? a : b;
+}
+
+// A root of `f` between two places where its signs differ, to the last bits.
+template <class Function>
+double FindRoot(const Function& f, double a, double b, double fa, double fb) {
+  return FindRoot(f, a, b, fa, fb, [](double, double) { return false; });
 }
 
 // The roots of `f` that show as a change of sign, or an inner zero, among the rising `samples`.
@@ -120,8 +127,8 @@ struct Residual {
 // points all but repeat all but stands still there, and one whose last point steps back the way it
 // came turns round in a stretch far shorter than that step. Either way the slope at the end points
 // the wrong way. The slope that tells which way the distance goes from such an end is taken where
-// the curve has come a tolerance away from it, on the way to `other`; from any other end, at the end
-// itself.
+// the curve has come a tolerance away from it, on the way to `other`; from any other end, at the
+// end itself.
 template <class Function>
 double EndAsSeen(const Function& residual, double end, double other) {
   constexpr double kStill = 10;  // Tolerances, at the end's rate over the whole way to `other`.
@@ -265,7 +272,8 @@ double MinimiseFrom(const Function& residual, double start, const Interval& rang
     if (atEnd) {
       // Come to an end that hooks round or stands still, the minimum may lie just short of it.
       const double in = EndAsSeen(residual, next, t), inside = slope(in);
-      if (in != next && HaveOppositeSigns(here, inside)) return FindRoot(slope, t, in, here, inside);
+      if (in != next && HaveOppositeSigns(here, inside))
+        return FindRoot(slope, t, in, here, inside);
       if (there == 0) return next;
     }
     t = next;

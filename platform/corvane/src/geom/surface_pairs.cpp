@@ -32,13 +32,23 @@ void AddPolesOfBall(const Vec3& centre, double radius, const Surface& other,
   AddOnce(centre + radius * normal, points);
 }
 
+// The sine between an arc and the surface beside it below which the distance is level along it.
+constexpr double kLevelSine = kLinearTolerance;
+
+// A turn found only until it is level is found until it is this much more level: the start that
+// Newton's method takes from it is then as good as from the turn itself.
+constexpr double kLevelEnoughSine = kLevelSine / 16;
+
 bool IsLevel(const Sounding& sounding) {
-  return std::abs(sounding.slope) <= kLinearTolerance * Length(sounding.velocity);
+  return std::abs(sounding.slope) <= kLevelSine * Length(sounding.velocity);
 }
 
 // Where the distance turns along the arc; nowhere if it never changes.
-std::vector<Sounding> LevelPlaces(const Arc& arc, const Surface& other) {
-  std::vector<Sounding> survey = Survey(arc, other);
+std::vector<Sounding> LevelPlaces(const Arc& arc, const Surface& other,
+                                  SeedTurns turns = SeedTurns::kToTheLastBits) {
+  std::vector<Sounding> survey = turns == SeedTurns::kLevelEnough
+                                     ? SurveyTurns(arc, other, kLevelEnoughSine)
+                                     : Survey(arc, other);
   return std::erase_if(survey, std::not_fn(IsLevel)) > 0 ? survey : std::vector<Sounding>{};
 }
 
@@ -996,7 +1006,7 @@ size_t StationarySurveySpans(const Surface& surface, const UVBox& box) {
 }
 
 std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other,
-                                   const PiecesWithin* seeds) {
+                                   const PiecesWithin* seeds, SeedTurns turns) {
   std::vector<Vec3> points;
   if (surface.As<Plane>() && other.As<Plane>()) return points;
   if (const auto* sphere = surface.As<Sphere>()) {
@@ -1011,7 +1021,7 @@ std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, con
     // Starts from the turns of the distance along a few curves.
     for (const IsoLine& line : IsoLines(box, SeedCurveCount(surface, box))) {
       for (const Arc& arc : IsoArcsWithin(surface, line.fixed, line.value, box, seeds)) {
-        for (const Sounding& sounding : LevelPlaces(arc, other)) {
+        for (const Sounding& sounding : LevelPlaces(arc, other, turns)) {
           const UV start = ParametersOnIsoArc(surface, line, sounding);
           if (const std::optional<Vec3> point = StationaryNear(surface, start, other)) {
             AddOnce(*point, points);

@@ -132,6 +132,16 @@ std::vector<Arc> IsoArcsWithin(const Surface& surface, int fixed, double value, 
 // curves: a measure of its work.
 size_t StationarySurveySpans(const Surface& surface, const UVBox& box);
 
+// How closely `StationaryPoints` finds the turns of the distance along the curves that Newton's
+// method starts from on a free-form surface.
+enum class SeedTurns {
+  // To the last bits, as every search found them when the bounds on the work were chosen.
+  kToTheLastBits,
+  // Only until they are level to well within what is taken for level: Newton's method takes them
+  // on from there to the same stationary points, found to its own precision, for fewer soundings.
+  kLevelEnough,
+};
+
 // The points of `surface` at which its signed distance from `other` is stationary; `box` says where
 // to look, but does not limit the answer. Least distances are there, and there is one within every
 // small closed intersection. Where a whole curve of them has one distance, none need be given.
@@ -140,6 +150,7 @@ size_t StationarySurveySpans(const Surface& surface, const UVBox& box);
 // `seeds`: where given, the curves that Newton's method starts from are surveyed only over those
 // pieces, which must hold every stationary point sought.
 std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other,
-                                   const PiecesWithin* seeds = nullptr);
+                                   const PiecesWithin* seeds = nullptr,
+                                   SeedTurns turns = SeedTurns::kToTheLastBits);
 
 }  // namespace corvane

@@ -22,11 +22,14 @@ class Surveyor {
   using Sound = std::function<Sounding(double)>;
 
   // `signedGap`: the distance has a sign, so its zeros are roots and not turns.
-  Surveyor(Sound sound, bool signedGap, double featureSize, double tolerance)
+  // `levelSlope`: where given, only turns are sought, as `SurveyTurns` seeks them.
+  Surveyor(Sound sound, bool signedGap, double featureSize, double tolerance,
+           std::optional<double> levelSlope = std::nullopt)
       : sound_(std::move(sound)),
         signedGap_(signedGap),
         featureSize_(featureSize),
-        tolerance_(tolerance) {}
+        tolerance_(tolerance),
+        levelSlope_(levelSlope) {}
 
   std::vector<Sounding> Run(const std::vector<double>& spans) {
     soundings_.reserve(spans.size() + 4);
@@ -83,18 +86,37 @@ class Surveyor {
     }
     // Where the distance is constant, its slope is only noise.
     if (HaveOppositeSigns(last.slope, next.slope) && Travel(last, next) > tolerance_ / 1000) {
-      Sounding turn = sound_(FindRoot([&](double t) { return sound_(t).slope; }, last.t, next.t,
-                                      last.slope, next.slope));
+      Sounding turn = FindTurn(last, next);
       turn.stationary = true;
       AdvanceMonotonically(turn);
     }
     AdvanceMonotonically(next);
   }
 
+  // The turn between two soundings whose slopes have opposite signs.
+  Sounding FindTurn(const Sounding& last, const Sounding& next) {
+    if (!levelSlope_) {
+      return sound_(FindRoot([&](double t) { return sound_(t).slope; }, last.t, next.t, last.slope,
+                             next.slope));
+    }
+    // The sounding that shows the turn level enough is the turn; no other is taken again.
+    std::optional<Sounding> latest;
+    const auto slope = [&](double t) {
+      latest = sound_(t);
+      return latest->slope;
+    };
+    const auto isLevel = [&](double, double value) {
+      return std::abs(value) <= *levelSlope_ * Length(latest->velocity);
+    };
+    const double t = FindRoot(slope, last.t, next.t, last.slope, next.slope, isLevel);
+    return latest && latest->t == t ? *latest : sound_(t);
+  }
+
   void AdvanceMonotonically(const Sounding& next) {
     const double t = soundings_.back().t, from = soundings_.back().gap.value.x;
     const double to = next.gap.value.x;
-    if (signedGap_ && HaveOppositeSigns(from, to) && std::abs(to - from) > tolerance_) {
+    if (signedGap_ && !levelSlope_ && HaveOppositeSigns(from, to) &&
+        std::abs(to - from) > tolerance_) {
       soundings_.push_back(
           sound_(FindRoot([&](double s) { return sound_(s).gap.value.x; }, t, next.t, from, to)));
     }
@@ -105,6 +127,7 @@ class Surveyor {
   bool signedGap_;
   double featureSize_;
   double tolerance_;
+  std::optional<double> levelSlope_;
   std::vector<Sounding> soundings_;
 };
 
@@ -198,14 +221,13 @@ std::vector<double> SpansMeeting(const Arc& arc, const Arc& target, double toler
   return spans;
 }
 
-}  // namespace
-
-std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double tolerance,
-                             FootSearch search, const std::optional<UVBox>& within) {
+std::vector<Sounding> SurveySurface(const Arc& arc, const Surface& target, double tolerance,
+                                    FootSearch search, const std::optional<UVBox>& within,
+                                    std::optional<double> levelSlope) {
   const std::vector<double> spans = arc.curve.Spans(arc.range);
   if (target.IsAnalytic()) {
     return Surveyor([&](double t) { return SoundSurface(arc.curve, t, target, std::nullopt); },
-                    true, FeatureSize(target), tolerance)
+                    true, FeatureSize(target), tolerance, levelSlope)
         .Run(spans);
   }
   // A free-form target is searched whole at the ends of the arc's spans only. Between them each
@@ -239,7 +261,19 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double toler
     feet[t] = here.footParameters;
     return here;
   };
-  return Surveyor(sound, true, FeatureSize(target), tolerance).Run(spans);
+  return Surveyor(sound, true, FeatureSize(target), tolerance, levelSlope).Run(spans);
+}
+
+}  // namespace
+
+std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double tolerance,
+                             FootSearch search, const std::optional<UVBox>& within) {
+  return SurveySurface(arc, target, tolerance, search, within, std::nullopt);
+}
+
+std::vector<Sounding> SurveyTurns(const Arc& arc, const Surface& target, double levelSlope) {
+  return SurveySurface(arc, target, kLinearTolerance, FootSearch::kFollowed, std::nullopt,
+                       levelSlope);
 }
 
 std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance) {

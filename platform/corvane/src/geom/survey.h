@@ -37,4 +37,10 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target,
 std::vector<Sounding> Survey(const Arc& arc, const Arc& target,
                              double tolerance = kLinearTolerance);
 
+// As `Survey` with its defaults, for one who wants only where the distance turns: the same places,
+// every one of them but the zeros, and each turn sought only until its slope is at most
+// `levelSlope` times the arc's speed there, which takes a few soundings where the last bits take
+// many more. The places other than turns are the same to the bit as `Survey`'s.
+std::vector<Sounding> SurveyTurns(const Arc& arc, const Surface& target, double levelSlope);
+
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include "corvane/geom/work.h"
 #include "geom/edge_neighbours.h"
 #include "geom/surface_pairs.h"
+#include "geom/survey.h"
 #include "geom/work_limits.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
@@ -181,6 +182,109 @@ TEST(TrimmedFace, APeakOfAnOffsetSurfaceIsFoundWithoutSearchingTheSurfaceWhole) 
   }
   EXPECT_NEAR(highest, sampled, 1e-6);
   EXPECT_LT(work, 8 * wholeSearch) << "a whole search costs " << wholeSearch;
+}
+
+// A skin over the square from (0, 0) to (12, 12), with a bump on every other of its 6 × 6 pieces,
+// and over it a dome turned down, each free-form: the distance between them turns many times
+// along any curve of the skin.
+BSurface BumpySkin() {
+  const BSurface::Direction cubic{3, {0, 0, 0, 0, 2, 4, 6, 8, 10, 12, 12, 12, 12}};
+  BSurface skin{cubic, cubic};
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 9; ++j)
+      skin.points.push_back({1.5 * i, 1.5 * j, (i * j) % 3 == 1 ? 1.0 : 0.0});
+  }
+  return skin;
+}
+
+BSurface DomeTurnedDown() {
+  const BSurface::Direction cubic{3, {0, 0, 0, 0, 1, 1, 1, 1}};
+  BSurface dome{cubic, cubic};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j)
+      dome.points.push_back({4.0 * i, 4.0 * j, i % 3 && j % 3 ? -0.6 : 1.2});
+  }
+  return dome;
+}
+
+// Newton's method takes the turns it starts from on to the stationary points of the distance, so
+// turns found only until they are level give the same points as turns found to the last bits, and
+// for fewer points of the surfaces. The bumps that poke through the dome are among them, as high
+// as a dense grid of the skin shows them.
+TEST(TrimmedFace, StationaryPointsSoughtFromLevelTurnsAreThoseSoughtFromExactTurns) {
+  const Surface skin = BumpySkin(), dome = DomeTurnedDown();
+  const UVBox whole{{0, 12}, {0, 12}};
+  dome.Project({6, 6, 3});  // The surface is charted once, for any search.
+  // Counted as a bound counts them, with the feet of whole searches that the surface keeps.
+  const auto workOf = [](const auto& work) {
+    const CountedWork before = CountedWorkSoFar();
+    work();
+    return CountedWorkSince(before).splinePoints;
+  };
+  std::vector<Vec3> exact, level;
+  const std::uint64_t exactWork = workOf(
+      [&] { exact = StationaryPoints(skin, whole, dome, nullptr, SeedTurns::kToTheLastBits); });
+  const std::uint64_t levelWork = workOf(
+      [&] { level = StationaryPoints(skin, whole, dome, nullptr, SeedTurns::kLevelEnough); });
+  ASSERT_EQ(level.size(), exact.size());
+  for (const Vec3& point : exact) {
+    const auto near = [&](const Vec3& other) { return AreCoincident(point, other, 1e-6); };
+    EXPECT_TRUE(std::ranges::any_of(level, near)) << testing::PrintToString(point);
+  }
+  const auto height = [&](const Vec3& point) { return dome.Project(point).distance; };
+  double highest = -kInfinity, sampled = -kInfinity;
+  for (const Vec3& point : level) highest = std::max(highest, height(point));
+  for (int i = 0; i <= 120; ++i) {
+    for (int j = 0; j <= 120; ++j)
+      sampled = std::max(sampled, height(skin.Position({i / 10.0, j / 10.0})));
+  }
+  EXPECT_GT(sampled, 0) << "a bump pokes through the dome";
+  EXPECT_GE(highest, sampled - 1e-12);
+  EXPECT_NEAR(highest, sampled, 1e-4);
+  EXPECT_LT(levelWork, exactWork - exactWork / 50) << exactWork;
+}
+
+// Only the turns are sought, and only until level: every other place is the full survey's, to the
+// bit, but the zeros, which are left out. Against a free-form target that takes a tenth fewer of
+// its points.
+TEST(TrimmedFace, ASurveyOfTurnsKeepsTheFullSurveysPlacesButItsZeros) {
+  const Surface skin = BumpySkin(), dome = DomeTurnedDown();
+  const Surface sheet = Plane{Frame::About({0, 0, 0.3}, kZAxis)};
+  constexpr double kLevel = 1e-7;
+  const Arc arc = *IsoArc(skin, 0, 6.1, {{0, 12}, {0, 12}});
+  dome.Project({6, 6, 3});  // The surface is charted once, for any search.
+  for (const Surface& target : {dome, sheet}) {
+    const CountedWork before = CountedWorkSoFar();
+    const std::vector<Sounding> full = Survey(arc, target);
+    const std::uint64_t fullWork = CountedWorkSince(before).splinePoints;
+    const std::vector<Sounding> turns = SurveyTurns(arc, target, kLevel);
+    const std::uint64_t turnsWork = CountedWorkSince(before).splinePoints - fullWork;
+    if (!target.IsAnalytic()) {
+      EXPECT_LT(turnsWork, fullWork - fullWork / 10) << fullWork;
+    }
+    const auto isZero = [&](const Sounding& s) {
+      return !s.onSpan && !s.stationary && std::abs(s.gap.value.x) <= kLinearTolerance;
+    };
+    const auto same = [](const Sounding& a, const Sounding& b) {
+      return a.t == b.t && a.position == b.position && a.foot == b.foot && a.slope == b.slope;
+    };
+    std::vector<Sounding> fullTurns, kept, levelTurns, others;
+    for (const Sounding& s : full) {
+      if (s.stationary) {
+        fullTurns.push_back(s);
+      } else if (!isZero(s)) {
+        kept.push_back(s);
+      }
+    }
+    for (const Sounding& s : turns) (s.stationary ? levelTurns : others).push_back(s);
+    EXPECT_LT(kept.size() + fullTurns.size(), full.size()) << "the arc crosses the target";
+    EXPECT_TRUE(std::ranges::equal(others, kept, same));
+    ASSERT_EQ(levelTurns.size(), fullTurns.size());
+    for (size_t i = 0; i < levelTurns.size(); ++i) {
+      EXPECT_LE(std::abs(levelTurns[i].slope), kLevel * Length(levelTurns[i].velocity));
+      EXPECT_NEAR(levelTurns[i].t, fullTurns[i].t, 1e-6);
+    }
+  }
 }
 
 TEST(TrimmedFace, PatchesKnowTheirParameterBoxPeriodicityAndArea) {
