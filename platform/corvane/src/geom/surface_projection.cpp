@@ -170,6 +170,83 @@ UVBox SearchLimits(const Surface& surface) {
   return limits;
 }
 
+// The last points of B-surfaces that descents on this thread evaluated, by the bits of their
+// parameters. Searches go where others went before them: a foot found is the start of the next
+// search along an edge or a fitted curve, the searches of a whole surface start in the same few
+// cells, and a search asked again retraces its steps. A point found here is the stepper's own
+// evaluation, so the bits are the same, and it is counted as evaluated anew, so that a bound on the
+// work is reached where it would be without the keep.
+//
+// The keep holds the handles of the few surfaces that it has points of, so that no other surface
+// can come to the same address while they are kept; a point of a surface that has since been let
+// go is no longer taken.
+class RecentSplinePoints {
+ public:
+  static RecentSplinePoints& OfThisThread() {
+    thread_local RecentSplinePoints recent;
+    return recent;
+  }
+
+  // The point at `uv`, held until the next point is asked for.
+  const SurfacePoint& Evaluate(const Surface& surface, const UV& uv, SplineStepper& stepper) {
+    const std::array bits{std::bit_cast<std::uint64_t>(uv.u), std::bit_cast<std::uint64_t>(uv.v)};
+    Slot& slot = slots_[SlotOf(bits)];
+    const SurfaceShape* shape = &surface.Shape();
+    if (slot.shape == shape && slot.bits == bits && held_[slot.held].times == slot.heldTimes) {
+      CountWorkTakenAgain({.splinePoints = 1});
+      return slot.point;
+    }
+    slot.point = stepper.Evaluate(uv);
+    slot.shape = shape;
+    slot.bits = bits;
+    slot.held = Hold(surface);
+    slot.heldTimes = held_[slot.held].times;
+    return slot.point;
+  }
+
+ private:
+  // Enough for the few searches along one stretch that each check nests, on the few surfaces that
+  // it takes in turn.
+  static constexpr int kSlotBits = 6;
+  static constexpr int kMostHeld = 8;
+
+  struct Slot {
+    const SurfaceShape* shape = nullptr;  // The surface's, or none for an empty slot.
+    std::array<std::uint64_t, 2> bits{};
+    int held = 0;                 // The surface's place among those held,
+    std::uint64_t heldTimes = 0;  // and how many surfaces had been held there before it.
+    SurfacePoint point;
+  };
+
+  struct Held {
+    Surface surface;
+    std::uint64_t times = 0;  // Surfaces held here so far.
+  };
+
+  static size_t SlotOf(const std::array<std::uint64_t, 2>& bits) {
+    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;  // Mixes every bit into the top ones.
+    return static_cast<size_t>(((bits[0] ^ std::rotl(bits[1], 29)) * kSpread) >> (64 - kSlotBits));
+  }
+
+  // The place of the surface among those held, taking the place held longest where it is new.
+  int Hold(const Surface& surface) {
+    if (held_[last_].surface && &held_[last_].surface.Shape() == &surface.Shape()) return last_;
+    for (int i = 0; i < kMostHeld; ++i) {
+      if (held_[i].surface && &held_[i].surface.Shape() == &surface.Shape()) return last_ = i;
+    }
+    last_ = next_;
+    next_ = (next_ + 1) % kMostHeld;
+    held_[last_].surface = surface;
+    ++held_[last_].times;
+    return last_;
+  }
+
+  std::array<Slot, size_t{1} << kSlotBits> slots_;
+  std::array<Held, kMostHeld> held_;
+  int last_ = 0;  // The place of the surface held last.
+  int next_ = 0;  // The place to take for the next new surface.
+};
+
 // With a `reach`, the descent ends at the first point within it of `point`: a caller that asks only
 // whether the surface comes that near has its answer there, and the nearest point is no farther.
 Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const UVBox& limits,
@@ -184,9 +261,13 @@ Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const 
   for (int i : {0, 1}) uv[i] = limits[i].Clamp(uv[i]);
   // Most steps stay within one patch of a B-surface, whose control points are then kept.
   std::optional<SplineStepper> stepper;
-  if (const BSurface* spline = surface.As<BSurface>()) stepper.emplace(*spline);
-  const auto evaluate = [&](const UV& at) {
-    return stepper ? stepper->Evaluate(at) : surface.Evaluate(at);
+  RecentSplinePoints* recent = nullptr;
+  if (const BSurface* spline = surface.As<BSurface>()) {
+    stepper.emplace(*spline);
+    recent = &RecentSplinePoints::OfThisThread();
+  }
+  const auto evaluate = [&](const UV& at) -> SurfacePoint {
+    return recent ? recent->Evaluate(surface, at, *stepper) : surface.Evaluate(at);
   };
   SurfacePoint p = evaluate(uv);
   const double noise = 16 * kEpsilon * (Length(point) + Length(p.position));

@@ -320,6 +320,75 @@ TEST(Surfaces, AWholeSearchOfASplineAskedAgainForAPointTakesTheFootItFound) {
   }
 }
 
+// A search from a point with a start, as `ProjectFrom` makes it: its foot, the points it counted,
+// and those of them that it evaluated anew.
+struct CountedSearch {
+  SurfaceFoot foot;
+  std::uint64_t counted = 0;
+  std::uint64_t fresh = 0;
+};
+
+CountedSearch SearchFrom(const Surface& surface, const Vec3& point, const UV& start) {
+  const std::uint64_t before = SplineSurfacePointsEvaluated();
+  const std::uint64_t takenBefore = WorkTakenAgainSoFar().splinePoints;
+  const SurfaceFoot foot = surface.ProjectFrom(point, start);
+  const std::uint64_t counted = SplineSurfacePointsEvaluated() - before;
+  return {foot, counted, counted - (WorkTakenAgainSoFar().splinePoints - takenBefore)};
+}
+
+bool AreSame(const SurfaceFoot& a, const SurfaceFoot& b) {
+  return a.uv == b.uv && a.position == b.position && a.normal == b.normal &&
+         a.distance == b.distance;
+}
+
+// Searches on a B-surface take again the points that searches just before them evaluated: one
+// that starts where the last ended, as along an edge, takes its first point so, and one asked again
+// takes every point. Each finds the foot that the same search on a fresh copy of the surface finds,
+// to the bit, and counts as many points, so that a bound is reached where it would be without the
+// keep. A surface let go leaves no point behind for one made after it, though it may take its
+// place; nor does a surface pushed out by many others searched in turn.
+TEST(Surfaces, ASearchOnASplineTakesAgainThePointsThatTheSearchesBeforeItEvaluated) {
+  const BSurface ripple = Ripple();
+  const Surface surface(ripple);
+  const SurfacePoint at = surface.Evaluate({0.62, 0.43});
+  const Vec3 normal = Unit(Cross(at.du, at.dv));
+  const Vec3 first = at.position + 0.3 * normal, next = first + Vec3{0.05, -0.04, 0.02};
+  const UV start{0.4, 0.6};
+  const auto onCopy = [&](const Vec3& point, const UV& from) {
+    return SearchFrom(Surface(ripple), point, from);
+  };
+  const CountedSearch opening = SearchFrom(surface, first, start);
+  EXPECT_GT(opening.fresh, 2u);
+  const CountedSearch again = SearchFrom(surface, first, start);
+  EXPECT_TRUE(AreSame(again.foot, opening.foot));
+  EXPECT_EQ(again.counted, opening.counted);
+  // Only the foot counted again from the search's own last point is left.
+  EXPECT_LE(again.fresh, 1u);
+  const CountedSearch along = SearchFrom(surface, next, opening.foot.uv);
+  const CountedSearch alongOnCopy = onCopy(next, opening.foot.uv);
+  EXPECT_TRUE(AreSame(along.foot, alongOnCopy.foot));
+  EXPECT_EQ(along.counted, alongOnCopy.counted);
+  EXPECT_EQ(along.fresh + 1, alongOnCopy.fresh);
+  // Many other surfaces searched in turn, then the first again.
+  for (int i = 0; i < 16; ++i) {
+    BSurface other = ripple;
+    for (Vec3& point : other.points) point.z += 0.01 * (i + 1);
+    static_cast<void>(SearchFrom(Surface(other), first, start));
+  }
+  const CountedSearch pushedOut = SearchFrom(surface, first, start);
+  EXPECT_TRUE(AreSame(pushedOut.foot, opening.foot));
+  EXPECT_EQ(pushedOut.fresh, opening.fresh);
+  // Surfaces of other numbers, each made as the last is let go.
+  for (int i = 0; i < 16; ++i) {
+    BSurface other = ripple;
+    for (Vec3& point : other.points) point.z -= 0.02 * (i + 1);
+    const CountedSearch made = SearchFrom(Surface(other), first, start);
+    const CountedSearch fresh = SearchFrom(Surface(other), first, start);
+    EXPECT_TRUE(AreSame(made.foot, fresh.foot)) << i;
+    EXPECT_EQ(made.fresh, fresh.fresh) << i;
+  }
+}
+
 // A search that hands back the evaluation it ended with gives what projecting and evaluating afresh
 // gives, and counts as much work: the bounds of the toolkit's searches hang on that count.
 TEST(Surfaces, AProjectionThatHandsBackItsEvaluationIsThePlainOneAndCountsAsMuch) {
