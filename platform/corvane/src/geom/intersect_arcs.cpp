@@ -197,7 +197,8 @@ CurveCurveIntersection Intersect(const Arc& first, const Arc& second, double tol
     if (auto result = IntersectLines(first, second, tolerance)) return *result;
   }
   if (StayApart(first, second, tolerance)) return {};
-  Contacts contacts = ContactsOf(Survey(first, second, tolerance), first, tolerance);
+  Contacts contacts =
+      ContactsOf(Survey(first, second, tolerance, SurveyAim::kContacts), first, tolerance);
   CurveCurveIntersection result{.overlaps = std::move(contacts.overlaps)};
   for (const Sounding& point : contacts.points) {
     const double other = point.footParameters.u;

@@ -23,10 +23,12 @@ class Surveyor {
 
   // `signedGap`: the distance has a sign, so its zeros are roots and not turns.
   // `levelSlope`: where given, only turns are sought, as `SurveyTurns` seeks them.
+  // `turnsNearOnly`: only the turns that may come within the tolerance are sought.
   Surveyor(Sound sound, bool signedGap, double featureSize, double tolerance,
-           std::optional<double> levelSlope = std::nullopt)
+           std::optional<double> levelSlope = std::nullopt, bool turnsNearOnly = false)
       : sound_(std::move(sound)),
         signedGap_(signedGap),
+        turnsNearOnly_(turnsNearOnly),
         featureSize_(featureSize),
         tolerance_(tolerance),
         levelSlope_(levelSlope) {}
@@ -67,6 +69,15 @@ class Surveyor {
     return bend > std::max({clearance, tolerance_ / 4, Length(change) / 4});
   }
 
+  // Whether the distance may come within the tolerance between two soundings. The arc moves about
+  // `reach` from one to the other, and its distance from the target changes no faster than it
+  // moves, so between them the distance stays above the lesser of the two less half that way. The
+  // whole way is allowed, so that the arc may move twice as fast between them as at either.
+  bool MayComeNear(const Sounding& a, const Sounding& b) const {
+    const double reach = (b.t - a.t) * std::max(Length(a.velocity), Length(b.velocity));
+    return std::min(a.distance, b.distance) <= reach + tolerance_;
+  }
+
   // Both touch the target. Where the target runs along the arc at each, their rates are nil and
   // promise nothing of what lies between: it may leave the arc and come back.
   bool BothTouch(const Sounding& a, const Sounding& b) const {
@@ -85,7 +96,8 @@ class Surveyor {
       return Advance(next, halvings - 1, !unproved && probe);
     }
     // Where the distance is constant, its slope is only noise.
-    if (HaveOppositeSigns(last.slope, next.slope) && Travel(last, next) > tolerance_ / 1000) {
+    if (HaveOppositeSigns(last.slope, next.slope) && Travel(last, next) > tolerance_ / 1000 &&
+        (!turnsNearOnly_ || MayComeNear(last, next))) {
       Sounding turn = FindTurn(last, next);
       turn.stationary = true;
       AdvanceMonotonically(turn);
@@ -125,6 +137,7 @@ class Surveyor {
 
   Sound sound_;
   bool signedGap_;
+  bool turnsNearOnly_;
   double featureSize_;
   double tolerance_;
   std::optional<double> levelSlope_;
@@ -175,7 +188,23 @@ Sounding SoundSurfaceWhole(const Curve& curve, double t, const Surface& target,
   return SoundFoot(std::move(here), foot);
 }
 
-Sounding SoundArc(const Curve& curve, double t, const Arc& target, CurveProjector& onTarget) {
+// Whether the foot stays at an end of the target as the arc leaves the point at an end of its own,
+// where the two meet: the arc then leaves past the target's end, and the gap grows as the arc
+// moves. At the point itself the gap is nil and shows neither way.
+bool LeavesPastTheEnd(const Arc& arc, double t, const Vec3& velocity, const Arc& target,
+                      double onTarget, const Vec3& tangent) {
+  const bool atOurEnd = t == arc.range.low || t == arc.range.high;
+  const bool atTheirEnd = onTarget == target.range.low || onTarget == target.range.high;
+  if (!atOurEnd || !atTheirEnd) return false;
+  const Vec3 inwards = (t == arc.range.high ? -1.0 : 1.0) * velocity;
+  const Vec3 outwards = (onTarget == target.range.high ? 1.0 : -1.0) * tangent;
+  return Dot(inwards, outwards) > 0;
+}
+
+// `ends`: the arc whose ends are told apart where the target ends on them, as a survey for
+// contacts tells them; none where they are not.
+Sounding SoundArc(const Curve& curve, double t, const Arc& target, CurveProjector& onTarget,
+                  const Arc* ends) {
   constexpr double kLeastStretch = 0.05;  // The foot races near a centre of curvature.
   Sounding here = StartSounding(curve, t);
   const CurveFoot foot = onTarget.Project(here.position);
@@ -187,7 +216,9 @@ Sounding SoundArc(const Curve& curve, double t, const Arc& target, CurveProjecto
 
   const CurvePoint there = target.curve.Evaluate(foot.parameter);
   const Vec3 tangent = Unit(there.first);
-  const bool heldAtEnd = std::abs(Dot(here.gap.value, tangent)) > kLinearTolerance;
+  const bool heldAtEnd =
+      std::abs(Dot(here.gap.value, tangent)) > kLinearTolerance ||
+      (ends && LeavesPastTheEnd(*ends, t, here.velocity, target, foot.parameter, tangent));
   if (!heldAtEnd) {
     const double stretch = std::max(kLeastStretch, 1 - Dot(there.Curvature(), here.gap.value));
     here.gap.rate -= Dot(here.velocity, tangent) / stretch * tangent;
@@ -276,10 +307,12 @@ std::vector<Sounding> SurveyTurns(const Arc& arc, const Surface& target, double 
                        levelSlope);
 }
 
-std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance) {
+std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance, SurveyAim aim) {
   CurveProjector onTarget(target.curve, target.range);
-  return Surveyor([&](double t) { return SoundArc(arc.curve, t, target, onTarget); }, false,
-                  FeatureSize(target.curve), tolerance)
+  const bool forContacts = aim == SurveyAim::kContacts;
+  const Arc* ends = forContacts ? &arc : nullptr;
+  return Surveyor([&](double t) { return SoundArc(arc.curve, t, target, onTarget, ends); }, false,
+                  FeatureSize(target.curve), tolerance, std::nullopt, forContacts)
       .Run(SpansMeeting(arc, target, tolerance));
 }
 

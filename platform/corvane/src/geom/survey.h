@@ -34,8 +34,15 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target,
                              double tolerance = kLinearTolerance,
                              FootSearch search = FootSearch::kFollowed,
                              const std::optional<UVBox>& within = std::nullopt);
-std::vector<Sounding> Survey(const Arc& arc, const Arc& target,
-                             double tolerance = kLinearTolerance);
+
+// What a survey of one arc against another is read for. Least distances need every turn of the
+// distance. Contacts need only the places within the tolerance: a turn that no point between its
+// two soundings can bring that near is not sought, and where the arc starts or ends on an end of
+// the target and leaves past it, the gap grows there as the arc moves, and is not taken to bend.
+enum class SurveyAim { kApproaches, kContacts };
+
+std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance = kLinearTolerance,
+                             SurveyAim aim = SurveyAim::kApproaches);
 
 // As `Survey` with its defaults, for one who wants only where the distance turns: the same places,
 // every one of them but the zeros, and each turn sought only until its slope is at most

@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "corvane/geom/distance.h"
 #include "corvane/geom/work.h"
 #include "geom/marching.h"
@@ -426,6 +428,87 @@ TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithArcs) {
       for (const CurveCurveHit& hit : meeting.hits) {
         EXPECT_TRUE(IsAt(first.curve.Position(hit.first), second.curve.Position(hit.second)));
       }
+    }
+  }
+}
+
+// Two trims of a loop meet at their shared vertex, and where one is marched the survey of the pair
+// settles a point onto both surfaces for each sounding. Near the vertex the gap is nil at one
+// sounding and grows from it; that is no bend to be halved down to the tolerance, and a turn of
+// the gap far beyond the arcs' reach of each other is none to be sought. What is near is still
+// found: a hit at the vertex, and a crossing away from it wherever the other arc is made to pass
+// through the marched one, at the place dense samples of the pair show.
+TEST(ArcIntersection, SurveysArcsThatMeetAtAnEndOnlyAsFinelyAsTheirMeetingNeeds) {
+  const SurfaceIntersection meeting =
+      Intersect(Surface(Cylinder{Frame(), 5}), CylinderAt({0, 6.999, 0}, kXAxis, 2));
+  ASSERT_FALSE(meeting.branches.empty());
+  const Arc& branch = meeting.branches.front().arc;
+  ASSERT_EQ(branch.curve.Kind(), CurveKind::kIntersection);
+  const Interval ours{branch.range.At(0.3), branch.range.At(0.45)};
+  const double crossingAt = ours.At(0.55);
+  const Vec3 crossing = branch.curve.Position(crossingAt);
+
+  struct Case {
+    const char* name;
+    bool atOurStart;  // The arcs meet at the start of the marched arc, else at its end.
+    bool throughIt;   // The other arc comes back to cross the marched arc at `crossing`.
+    // The most marched points, surveyed along the marched arc and along the other. With every turn
+    // sought and every halving made, they take 56–59 and 468, or 123–131 and 982–1005.
+    std::array<std::uint64_t, 2> most;
+  };
+  const Case cases[] = {{"from its end", false, false, {45, 250}},
+                        {"from its start", true, false, {45, 250}},
+                        {"from its end, back through it", false, true, {90, 750}},
+                        {"from its start, back through it", true, true, {90, 750}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Arc marched{branch.curve, ours};
+    const double at = c.atOurStart ? ours.low : ours.high;
+    const Vec3 vertex = branch.curve.Position(at);
+    const Vec3 away = Unit(vertex - branch.curve.Position(ours.Middle()));
+    const Vec3 aside = Unit(Cross(away, branch.curve.Tangent(at)));
+    const double size = Distance(branch.curve.Position(ours.low), branch.curve.Position(ours.high));
+    std::vector<Vec3> points{vertex, vertex + size * (0.5 * away + 0.3 * aside)};
+    if (c.throughIt)
+      points.insert(points.end(), {crossing, 2 * crossing - vertex + size * aside});
+    else
+      points.push_back(vertex + size * (1.2 * away + 0.4 * aside));
+    std::vector<double> parameters(points.size());
+    std::iota(parameters.begin(), parameters.end(), 0.0);
+    const BCurve spline = Interpolate(points, parameters, false);
+    const Arc other = Arc::Whole(spline);
+
+    // Dense samples of the other arc: where it comes nearest the marched one away from the vertex.
+    const double reach = 1e-4;  // Well clear of the vertex, as a face check takes it.
+    double nearest = kInfinity;
+    Vec3 nearestAt;
+    for (int i = 0; i <= 4000; ++i) {
+      const Vec3 point = other.At(i / 4000.0);
+      const CurveFoot foot = marched.Project(point);
+      if (Distance(foot.position, vertex) > reach && foot.distance < nearest) {
+        nearest = foot.distance;
+        nearestAt = foot.position;
+      }
+    }
+    EXPECT_EQ(nearest < 1e-4, c.throughIt) << nearest;
+
+    for (const bool marchedFirst : {true, false}) {
+      SCOPED_TRACE(marchedFirst ? "along the marched arc" : "along the other arc");
+      const Arc &first = marchedFirst ? marched : other, &second = marchedFirst ? other : marched;
+      const std::uint64_t before = IntersectionCurvePointsEvaluated();
+      const CurveCurveIntersection found = Intersect(first, second);
+      const std::uint64_t points = IntersectionCurvePointsEvaluated() - before;
+      EXPECT_TRUE(found.overlaps.empty());
+      std::vector<Vec3> hits;
+      for (const CurveCurveHit& hit : found.hits) hits.push_back(hit.position);
+      ASSERT_EQ(hits.size(), c.throughIt ? 2u : 1u);
+      EXPECT_TRUE(std::ranges::any_of(hits, [&](const Vec3& p) { return IsAt(p, vertex, 1e-7); }));
+      if (c.throughIt) {
+        EXPECT_TRUE(
+            std::ranges::any_of(hits, [&](const Vec3& p) { return IsAt(p, crossing, 1e-7); }));
+        EXPECT_TRUE(IsAt(nearestAt, crossing, 1e-4));
+      }
+      EXPECT_LE(points, c.most[marchedFirst ? 0 : 1]);
     }
   }
 }
