@@ -23,12 +23,13 @@ class Surveyor {
 
   // `signedGap`: the distance has a sign, so its zeros are roots and not turns.
   // `levelSlope`: where given, only turns are sought, as `SurveyTurns` seeks them.
-  // `turnsNearOnly`: only the turns that may come within the tolerance are sought.
+  // `contactsOn`: the arc's range, where only the turns that can change a contact are sought.
   Surveyor(Sound sound, bool signedGap, double featureSize, double tolerance,
-           std::optional<double> levelSlope = std::nullopt, bool turnsNearOnly = false)
+           std::optional<double> levelSlope = std::nullopt,
+           std::optional<Interval> contactsOn = std::nullopt)
       : sound_(std::move(sound)),
         signedGap_(signedGap),
-        turnsNearOnly_(turnsNearOnly),
+        contactsOn_(contactsOn),
         featureSize_(featureSize),
         tolerance_(tolerance),
         levelSlope_(levelSlope) {}
@@ -78,6 +79,16 @@ class Surveyor {
     return std::min(a.distance, b.distance) <= reach + tolerance_;
   }
 
+  // Whether a turn between two soundings may change the contacts read off the survey. Where one is
+  // an end of the arc that touches and the other does not touch, that end stands for the run of
+  // touching soundings it starts or ends, whether the turn joins the run or not.
+  bool MayChangeAContact(const Sounding& a, const Sounding& b) const {
+    const auto touches = [&](const Sounding& s) { return s.distance <= tolerance_; };
+    const bool endDecides = (a.t == contactsOn_->low && touches(a) && !touches(b)) ||
+                            (b.t == contactsOn_->high && touches(b) && !touches(a));
+    return !endDecides && MayComeNear(a, b);
+  }
+
   // Both touch the target. Where the target runs along the arc at each, their rates are nil and
   // promise nothing of what lies between: it may leave the arc and come back.
   bool BothTouch(const Sounding& a, const Sounding& b) const {
@@ -97,7 +108,7 @@ class Surveyor {
     }
     // Where the distance is constant, its slope is only noise.
     if (HaveOppositeSigns(last.slope, next.slope) && Travel(last, next) > tolerance_ / 1000 &&
-        (!turnsNearOnly_ || MayComeNear(last, next))) {
+        (!contactsOn_ || MayChangeAContact(last, next))) {
       Sounding turn = FindTurn(last, next);
       turn.stationary = true;
       AdvanceMonotonically(turn);
@@ -137,7 +148,7 @@ class Surveyor {
 
   Sound sound_;
   bool signedGap_;
-  bool turnsNearOnly_;
+  std::optional<Interval> contactsOn_;
   double featureSize_;
   double tolerance_;
   std::optional<double> levelSlope_;
@@ -311,8 +322,9 @@ std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance
   CurveProjector onTarget(target.curve, target.range);
   const bool forContacts = aim == SurveyAim::kContacts;
   const Arc* ends = forContacts ? &arc : nullptr;
+  const std::optional<Interval> contactsOn = forContacts ? std::optional(arc.range) : std::nullopt;
   return Surveyor([&](double t) { return SoundArc(arc.curve, t, target, onTarget, ends); }, false,
-                  FeatureSize(target.curve), tolerance, std::nullopt, forContacts)
+                  FeatureSize(target.curve), tolerance, std::nullopt, contactsOn)
       .Run(SpansMeeting(arc, target, tolerance));
 }
 

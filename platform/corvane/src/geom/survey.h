@@ -36,9 +36,10 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target,
                              const std::optional<UVBox>& within = std::nullopt);
 
 // What a survey of one arc against another is read for. Least distances need every turn of the
-// distance. Contacts need only the places within the tolerance: a turn that no point between its
-// two soundings can bring that near is not sought, and where the arc starts or ends on an end of
-// the target and leaves past it, the gap grows there as the arc moves, and is not taken to bend.
+// distance. Contacts need only the places within the tolerance: a turn is not sought where no
+// point between its two soundings can come that near, nor beside an end of the arc that touches
+// and stands for the contact there. Where the arc starts or ends on an end of the target and
+// leaves past it, the gap grows there as the arc moves, and is not taken to bend.
 enum class SurveyAim { kApproaches, kContacts };
 
 std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance = kLinearTolerance,

@@ -452,14 +452,18 @@ TEST(ArcIntersection, SurveysArcsThatMeetAtAnEndOnlyAsFinelyAsTheirMeetingNeeds)
     const char* name;
     bool atOurStart;  // The arcs meet at the start of the marched arc, else at its end.
     bool throughIt;   // The other arc comes back to cross the marched arc at `crossing`.
+    double gap;       // How far aside of the marched arc's end the other starts, as trims may.
     // The most marched points, surveyed along the marched arc and along the other. With every turn
-    // sought and every halving made, they take 56–59 and 468, or 123–131 and 982–1005.
+    // sought and every halving made, they take 56–59 and 468, or 123–131 and 982–1005; with the
+    // turn sought beside an end that touches, the marched arc beside its end takes 44.
     std::array<std::uint64_t, 2> most;
   };
-  const Case cases[] = {{"from its end", false, false, {45, 250}},
-                        {"from its start", true, false, {45, 250}},
-                        {"from its end, back through it", false, true, {90, 750}},
-                        {"from its start, back through it", true, true, {90, 750}}};
+  const Case cases[] = {{"from its end", false, false, 0, {45, 250}},
+                        {"from its start", true, false, 0, {45, 250}},
+                        {"from beside its end", false, false, 3e-9, {41, 250}},
+                        {"from beside its start", true, false, 3e-9, {41, 250}},
+                        {"from its end, back through it", false, true, 0, {90, 750}},
+                        {"from its start, back through it", true, true, 0, {90, 750}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Arc marched{branch.curve, ours};
@@ -468,7 +472,7 @@ TEST(ArcIntersection, SurveysArcsThatMeetAtAnEndOnlyAsFinelyAsTheirMeetingNeeds)
     const Vec3 away = Unit(vertex - branch.curve.Position(ours.Middle()));
     const Vec3 aside = Unit(Cross(away, branch.curve.Tangent(at)));
     const double size = Distance(branch.curve.Position(ours.low), branch.curve.Position(ours.high));
-    std::vector<Vec3> points{vertex, vertex + size * (0.5 * away + 0.3 * aside)};
+    std::vector<Vec3> points{vertex + c.gap * aside, vertex + size * (0.5 * away + 0.3 * aside)};
     if (c.throughIt)
       points.insert(points.end(), {crossing, 2 * crossing - vertex + size * aside});
     else
