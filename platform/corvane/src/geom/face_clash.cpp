@@ -379,13 +379,28 @@ std::vector<Vec3> WitnessesAlong(const Arc& arc, const TrimmedFace& face) {
   return points;
 }
 
+// The largest tolerance of the face's trims whose boxes, widened by their tolerances, reach into
+// `box`; none where none do.
+double LoosestTrimNear(const TrimmedFace& face, const Box3& box) {
+  double loosest = 0;
+  for (const int item : face.TrimTree().Overlapping(box)) {
+    loosest = std::max(loosest, face.TrimAt(face.IndexOfItem(item)).tolerance);
+  }
+  return loosest;
+}
+
 // Whether the trim keeps so far from a free-form face, at none of whose vertices it ends, that no
 // intersection of the two could be a point of both: one within the trim's tolerance of the
-// surface, inside the face's box. Mostly such edges pass well clear, and a proof by the nets of the
-// surface's parts costs far less than intersecting. The nets are made once for all the trims.
+// surface, inside the face's box. A point of the trim on the face's boundary is within the
+// tolerance of a trim of the face that reaches into the trim's box, and that trim within as much of
+// the surface inside the face's parameters: twice that from the surface that the nets cover, which
+// may stop short of where the surface runs on. Mostly such edges pass well clear, and a proof by
+// the nets of the surface's parts costs far less than intersecting. The nets are made once for all
+// the trims.
 bool KeepsClear(const Trim& trim, const Box3& bounds, const TrimmedFace& owner, const Box3& reach,
                 FaceNets& nets) {
-  const double margin = std::max(kSharedReach, 2 * trim.tolerance + kLinearTolerance);
+  const double loosest = std::max(trim.tolerance, LoosestTrimNear(nets.Face(), bounds));
+  const double margin = std::max(kSharedReach, 2 * loosest + kLinearTolerance);
   std::vector<Surface> on{owner.GetSurface()};
   if (const auto* marched = trim.arc.curve.As<IntersectionCurve>()) {
     on.push_back(marched->first);

@@ -1531,6 +1531,55 @@ TEST(FaceClash, FreeFormFacesWhoseSurfacesMeetOnlyWhereOneIsCutAwayAreShownApart
   }
 }
 
+// A flat free-form face whose surface runs on past its trims, which are loose, and a wall of
+// tight edges that shares one of the face's corners, within that looseness, and stands across the
+// surface beside the face's side. An edge of the wall that crosses the surface within the side's
+// tolerance of it passes through the face's boundary, and the nets' proof must not show it clear:
+// it is found as under a work limit, where each edge is intersected. A wall across the face itself
+// is found either way, and one farther out than twice the side's tolerance passes either way.
+TEST(FaceClash, AnEdgeThroughTheLooseBoundaryOfAFreeFormFaceIsFoundAsByIntersecting) {
+  constexpr double kLoose = 0.05, kTight = 1e-7;
+  // Turned about z, so that points beyond a side lie inside the face's box.
+  const auto turned = [](double u, double v, double z) {
+    return Vec3{(u - v) / std::sqrt(2.0), (u + v) / std::sqrt(2.0), z};
+  };
+  BSurface flat{{1, {0, 0, 20, 20}}, {1, {0, 0, 20, 20}}};
+  for (const double u : {0.0, 20.0}) {
+    for (const double v : {0.0, 20.0}) flat.points.push_back(turned(u, v, 0));
+  }
+  TrimLoop sides = TrimmedFace::Patch(flat, {{0, 10}, {0, 10}}).Loops()[0];
+  ASSERT_EQ(sides.trims.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    sides.trims[i] = {
+        sides.trims[i].arc, sides.trims[i].forward, 1 + i, 1 + i, 1 + (i + 1) % 4, kLoose};
+  }
+  const TrimmedFace face(flat, true, {sides}, 1);
+  // Vertex 2 is the face's corner at (10, 0).
+  const auto wallAt = [&](double u) {
+    TrimLoop loop = Polygon({turned(u, 0, 0), turned(u, 8, -1), turned(u, 8, 1)});
+    const int vertices[] = {2, 11, 12};
+    for (int i = 0; i < 3; ++i) {
+      loop.trims[i].edge = 21 + i;
+      loop.trims[i].startVertex = vertices[i];
+      loop.trims[i].endVertex = vertices[(i + 1) % 3];
+      loop.trims[i].tolerance = kTight;
+    }
+    const Vec3 normal = Unit(turned(1, 0, 0));
+    return TrimmedFace(Plane{Frame::About(turned(u, 0, 0), normal)}, true, {loop}, 2);
+  };
+  for (const auto& [u, clash] : {std::pair{9.98, true}, {10.02, true}, {10.2, false}}) {
+    const TrimmedFace wall = wallAt(u);
+    const auto found = [&](const TrimmedFace& a, const TrimmedFace& b) {
+      return FindClash(a, b, ClashSearch::kQuick).has_value();
+    };
+    EXPECT_EQ(found(wall, face), clash) << u;
+    EXPECT_EQ(found(face, wall), clash) << u;
+    const WorkLimit bound(1'000'000'000, 1'000'000'000);
+    EXPECT_EQ(found(wall, face), clash) << u;
+    EXPECT_EQ(found(face, wall), clash) << u;
+  }
+}
+
 // Two wavy skins a small gap apart, which share nothing: the quick part of the search shows them
 // apart by their nets, without sounding the trims of each against the other's surface. A sheet
 // that stands up through the lower skin is still found by its edges there, and so is the skin's
