@@ -6,7 +6,10 @@
 #include "model/classes_test.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/datums/virtual_vertex.h"
+#include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data_manager.h"
+#include "model/non_persistent_object_manager.h"
+#include "model/references/instance.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "update/update_manager.h"
@@ -312,6 +315,22 @@ TEST_F(FoundDataTest, OnlyTheSecondConfigureGivesUpTheApplicationsClassesAndThos
   EXPECT_EQ(plane->GetFoundData()->GetState(), kRelax);
   EXPECT_TRUE(FoundDataMember::IsMembershipRelaxed(Ref(leftTop), tops));
   update.SetState(UpdateManagerStateCleared);
+}
+
+// A class that spans instances holds each member's class as placed in an instance, so the walk
+// up from a face passes through that placed class.
+TEST_F(FoundDataTest, TheClassAboveAFaceIsFoundThroughItsClassPlacedInAnInstance) {
+  Instance* instance = Instance::Create(session, slotted, Xform(Rot(), {0, 0, 30}));
+  EquivalenceClassReference* placed = EquivalenceClassReference::Create(session, tops, instance);
+  ASSERT_TRUE(placed);
+  EquivalenceClass* plane = SamePlane({placed});
+  ASSERT_TRUE(plane);
+  session->GetNonPersistentObjectManager().SavePreFindObjectsOfInteraction();
+  EXPECT_EQ(manager.FindUsingEquivalenceClassOfType(Ref(leftTop), EquivalenceClassTypeIdentical),
+            tops);
+  EXPECT_EQ(manager.FindUsingEquivalenceClassOfType(Ref(leftTop), EquivalenceClassTypeSamePlane),
+            plane);
+  EXPECT_FALSE(manager.FindUsingEquivalenceClassOfType(Ref(leftTop), EquivalenceClassTypeSameAxis));
 }
 
 TEST_F(FoundDataTest, AnApplicationsRelationIsGivenUpWhenFindingNoLongerRelatesItsClasses) {

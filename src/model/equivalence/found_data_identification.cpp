@@ -231,7 +231,7 @@ EquivalenceClass* FoundDataManager::FindUsingEquivalenceClassOfType(
       if (auto* holder = dynamic_cast<EquivalenceClass*>(object)) {
         if (holder->GetType() == type) return holder;
         next.insert(next.end(), holder->GetUsingObjects().begin(), holder->GetUsingObjects().end());
-      } else if (const auto* used = dynamic_cast<Reference*>(object)) {
+      } else if (const auto* used = dynamic_cast<ReferenceBase*>(object)) {
         used->GetObjects(next);
       }
     }
