@@ -80,12 +80,13 @@ int CompareUses(const Relation& first, ReferenceBase* a, const Relation& second,
 }
 
 struct FrameLine {
+  EntityClass entityClass = EntityClass::kNone;
   Vec position;
   Dir direction;
 
   FrameLine(const Relation& frame, int index) {
-    SLBUtils().GetGeometryData(frame.GetReference(index)->GetEntityTag(),
-                               {.position = &position, .direction = &direction});
+    entityClass = SLBUtils().GetGeometryData(frame.GetReference(index)->GetEntityTag(),
+                                             {.position = &position, .direction = &direction});
   }
   std::array<double, 6> Numbers() const {
     return {position.x, position.y, position.z, direction.x, direction.y, direction.z};
@@ -96,6 +97,7 @@ int CompareFrameLines(const Relation& first, const Relation& second) {
   for (int index = 0; index < kFrameLineCount; ++index) {
     const FrameLine a(first, index);
     const FrameLine b(second, index);
+    if (a.entityClass != b.entityClass) return a.entityClass < b.entityClass ? -1 : 1;
     if (AreLinesCoincident(a.position, a.direction, b.position, b.direction)) continue;
     if (first.GetInteraction() == second.GetInteraction()) return first.GetId() - second.GetId();
     return a.Numbers() < b.Numbers() ? -1 : 1;
