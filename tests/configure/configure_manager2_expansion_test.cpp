@@ -17,6 +17,7 @@
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
+#include "model/references/loop.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
@@ -173,6 +174,37 @@ TEST_F(ConfigureManager2ExpansionTest, TangencyBetweenClassHeadsIsFoundEitherWay
   // A face in no class has no class relation to share.
   Relation* plain = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
   EXPECT_FALSE(manager.EquivalentECRelationExists(plain));
+}
+
+// Unless analytic entities are asked for, a tangency is kept only where no reference is a loop
+// or an entity of an analytic class; a relation of another type never is. A loop reference names
+// no kernel entity, so only its own kind marks it.
+TEST_F(ConfigureManager2ExpansionTest, TangenciesOnLoopsOrAnalyticEntitiesPassOnlyWhenAskedFor) {
+  const auto tangent = [&](RelationType type, ReferenceBase* first, ReferenceBase* second) {
+    Relation* relation = Relation::TestCreateInvalid(Relation::Damage::kNone, session, type, 0,
+                                                     first, second, nullptr);
+    relation->NotifyAdded();
+    return relation;
+  };
+  const auto loopRound = [&](Tag face) {
+    std::vector<Tag> rim;
+    utils.FaceGetEdges(face, rim);
+    return LoopReference::Create(session, Loop::Create(session, Refs(rim)));
+  };
+  LoopReference* loop = loopRound(top);
+  LoopReference* other = loopRound(bottom);
+  ASSERT_TRUE(loop && other);
+  Relation* onLoop = tangent(RelationTypeTangent, loop, other);
+  Relation* onFaces = tangent(RelationTypeTangent, Ref(top), Ref(side));
+  Relation* parallel = tangent(RelationTypeParallel, loop, Ref(side));
+  ConfigureManager2& manager = Manager();
+  for (const bool keepAnalytic : {false, true}) {
+    SCOPED_TRACE(keepAnalytic);
+    std::vector<Relation*> relations = {parallel, onLoop, onFaces};
+    manager.FilterTangentRelations(relations, keepAnalytic);
+    const std::vector<Relation*> kept = {onLoop, onFaces};
+    EXPECT_EQ(relations, keepAnalytic ? kept : std::vector<Relation*>());
+  }
 }
 
 TEST_F(ConfigureManager2ExpansionTest, DistanceRelationsAreSharedOnlyBetweenTheirOwnEnds) {

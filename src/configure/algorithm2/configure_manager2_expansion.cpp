@@ -643,7 +643,9 @@ bool ConfigureManager2::EquivalentECRelationExists(Relation* relation) {
 void ConfigureManager2::FilterTangentRelations(std::vector<Relation*>& relations,
                                                bool keepAnalytic) {
   const SLBUtils& utils = GetInteraction()->GetSLBUtils();
+  // A loop reference is let through only where analytic ones are.
   const auto isAnalytic = [&utils](const ReferenceBase* reference) {
+    if (reference->IsLoopReference()) return true;
     if (!reference->IsFEVGReference()) return false;
     return SLBUtils::IsAnalyticClass(utils.GetGeometryData(reference->GetEntityTag()));
   };
