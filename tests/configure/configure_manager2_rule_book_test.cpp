@@ -67,6 +67,19 @@ TEST_F(RuleBookTest, HandsAStoredRuleToTheSolverOnce) {
   EXPECT_EQ(manager->GetSolver()->FindSolverRule(kept), held);
 }
 
+// As under the first algorithm, an entry met again stands for the later rule.
+TEST_F(RuleBookTest, OfTwoEqualRulesTheLaterIsTheOneMapped) {
+  ResultType made = ResultTypeOk;
+  Rule* first = Rule::TestCreate(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateApply, Vec(),
+                                 false, false, made);
+  Rule* later = Rule::TestCreate(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateRelax, Vec(),
+                                 false, false, made);
+  ASSERT_TRUE(first && later && first != later);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->MapUserDefinedRules();
+  EXPECT_EQ(manager->FindExistingRule(DoNotMove(top)), later);
+}
+
 TEST_F(RuleBookTest, RulesAreInterchangeableOnlyWithinTheDirectionTolerance) {
   const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   const ConfigureRule base = DoNotMove(side, Vec(0, 0, 1));

@@ -534,6 +534,22 @@ TEST_F(ConfigureManagerTest, RulesAreIndexedAndTheApplicationsAppliedOnesBecomeC
   EXPECT_EQ(manager->FindExistingRule(at(top)), applied);
 }
 
+// Two rules that make equal configure rules: the entry is made once and stands for the later.
+TEST_F(ConfigureManagerTest, OfTwoEqualRulesTheLaterIsTheOneMapped) {
+  ResultType made = ResultTypeOk;
+  const auto onTop = [&](RuleState state) {
+    return Rule::TestCreate(session, {Ref(top)}, RuleTypeDoNotMove, state, Vec(), false, false,
+                            made);
+  };
+  Rule* first = onTop(RuleStateApply);
+  Rule* later = onTop(RuleStateRelax);
+  ASSERT_TRUE(first && later && first != later);
+  manager->MapRules({first, later}, false, ConfigureManager::kNoLevel);
+  EXPECT_EQ(manager->FindExistingRule(ConfigureRule({top, nullptr}, RuleTypeDoNotMove, Vec(),
+                                                    ConfigureManager::kNoLevel)),
+            later);
+}
+
 // A complex feature that stands on the thickness faces of two joined plates lets the touched
 // faces of one plate tip: the plate with a fixed layer face, and neither while their records
 // are equal. Faces of one plate alone let nothing tip.

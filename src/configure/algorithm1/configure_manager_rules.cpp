@@ -57,7 +57,8 @@ void ConfigureManager::MapRules(const std::vector<Rule*>& rules, bool found, int
                                                static_cast<GeometrySubtype>(subtype));
       }
     }
-    existingRules_.emplace(configureRule, rule);
+    // An equal rule met before keeps its entry, which now stands for this one.
+    existingRules_.insert_or_assign(configureRule, rule);
     if (rule->GetIsApplicationDefined() && rule->GetState() == RuleStateApply) {
       configureRule.SetUserDefined(true);
       configureRule.SetFound(found);
