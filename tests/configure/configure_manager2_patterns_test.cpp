@@ -198,11 +198,19 @@ TEST_F(ConfigureManager2PatternsTest, AnEntityGivesItsNonRigidPatternOnce) {
     manager->ProcessNonRigidPattern(grid, HoleFace(cell), faceIndex, false, nullptr);
   }
   EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePattern), 1);
+}
 
-  // Something that is no face gives the pattern as a whole, once.
-  faceIndex = -1;
-  manager->ProcessNonRigidPattern(grid, xDir->GetEntityTag(), faceIndex, false, nullptr);
-  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePattern), 1);
+// Something that is no face gives the pattern as a whole, with no face of it, and only once.
+TEST_F(ConfigureManager2PatternsTest, AnEntityThatIsNoFaceGivesThePatternWholeOnce) {
+  for (int time = 0; time < 2; ++time) {
+    int faceIndex = -1;
+    manager->ProcessNonRigidPattern(grid, xDir->GetEntityTag(), faceIndex, false, nullptr);
+  }
+  ASSERT_EQ(CountFoundData(ConfigureFoundDataTypePattern), 1);
+  const ConfigureFoundData& whole = manager->GetFoundData().GetDataVector().back();
+  EXPECT_EQ(whole.GetZELMOObject(), grid);
+  EXPECT_EQ(whole.GetPatternIndex(), -1);
+  EXPECT_THAT(whole.GetPatternReferences(), IsEmpty());
 }
 
 TEST_F(ConfigureManager2PatternsTest, APositionIsHandedOverOnce) {
