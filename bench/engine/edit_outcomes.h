@@ -31,21 +31,27 @@
 
 // What became of an edit. The order is that of the table's columns.
 // An edit that answers success but leaves the face where it was is "unmoved".
+// Where the STEP file written of the body is read back, an edit that our checks pass but on
+// which the body in memory and the file disagree is "in-mem" or "in-file", for where the fault
+// is seen: see JudgedWithFile.
 enum class Outcome {
   kSucceeded,
   kRefused,
   kFaceAdded,
   kUnmoved,
   kInvalid,
+  kInvalidInMemory,  // Open CASCADE rejects the body in memory, yet reads its file as sound.
+  kInvalidInFile,    // Open CASCADE passes the body in memory, yet not its file.
   kNotUndone,
   kCrashed,
   kHung,
   kUnread,  // The part was not read, so the edit was never tried.
   kStopped  // The part was read, but its child ended before it came to this edit.
 };
-constexpr int kOutcomes = 10;
-constexpr const char* kOutcomeNames[kOutcomes] = {"ok",   "refused", "added", "unmoved", "invalid",
-                                                  "undo", "crashed", "hung",  "unread",  "stopped"};
+constexpr int kOutcomes = 12;
+constexpr const char* kOutcomeNames[kOutcomes] = {"ok",      "refused", "added",   "unmoved",
+                                                  "invalid", "in-mem",  "in-file", "undo",
+                                                  "crashed", "hung",    "unread",  "stopped"};
 
 // How the detail of a succeeded edit begins when faces of the part are gone from the body.
 constexpr std::string_view kFacesLost = "faces lost:";
@@ -75,7 +81,8 @@ inline std::string EndOf(int status) {
 // The reports of one part and algorithm. A child writes "edits N" once it has read the part, or
 // "unread WHY" when it cannot; then "begin I WHAT" and "end I OUTCOME FACES FACES MS MS REASON
 // DETAIL" for each edit from First() on, MS being the milliseconds of the edit and then of its
-// checks, and DETAIL the rest of the line, which may be empty.
+// checks, and DETAIL the rest of the line, which may be empty. Between the two, "reading-back I"
+// says that the file of the edit's body is being read back.
 class PartRun {
  public:
   // `name` is the part's, for the messages; `editsIfUnread` estimates the edits of a part that is
@@ -91,6 +98,9 @@ class PartRun {
   // True once the child that runs now has said it: until then it is reading the part and judging
   // it whole, which a child that follows a crash or a hang does again.
   bool ChildHasRead() const { return childHasRead_; }
+  // True from the child's "reading-back I" to the end of that edit: the file written of the
+  // edit's body is being read back, which takes as long as reading the part and is timed apart.
+  bool ChildIsReadingBack() const { return readingBack_; }
 
   // Takes a line of the child's. Returns what to print for it: a failed edit, or any edit when
   // `verbose`; empty for nothing.
@@ -108,7 +118,10 @@ class PartRun {
     } else if (word == "begin") {
       words >> current_;
       std::getline(words >> std::ws, what_);
+    } else if (word == "reading-back") {
+      readingBack_ = true;
     } else if (word == "end") {
+      readingBack_ = false;
       Report r;
       int index = 0, outcome = 0;
       words >> index >> outcome >> r.facesBefore >> r.facesAfter >> r.milliseconds >>
@@ -136,7 +149,9 @@ class PartRun {
   std::string Ended(int status, bool timedOut) {
     childHasRead_ = false;
     if (over_) return {};  // It said why it could not read the part.
-    const std::string why = timedOut ? "time-limit" : EndOf(status);
+    const std::string why =
+        timedOut ? (readingBack_ ? "time-limit-reading-back" : "time-limit") : EndOf(status);
+    readingBack_ = false;
     if (current_ >= 0) {
       Report r{.outcome = timedOut ? Outcome::kHung : Outcome::kCrashed, .reason = why};
       reports_.push_back(r);
@@ -201,6 +216,7 @@ class PartRun {
   int current_ = -1;  // The edit under way.
   bool over_ = false;
   bool childHasRead_ = false;
+  bool readingBack_ = false;
 };
 
 // The counts of a row of the table, or of an algorithm's totals.
@@ -230,7 +246,8 @@ struct Tally {
   // share.
   int Faults() const {
     int faults = 0;
-    for (Outcome o : {Outcome::kUnmoved, Outcome::kInvalid, Outcome::kNotUndone, Outcome::kCrashed,
+    for (Outcome o : {Outcome::kUnmoved, Outcome::kInvalid, Outcome::kInvalidInMemory,
+                      Outcome::kInvalidInFile, Outcome::kNotUndone, Outcome::kCrashed,
                       Outcome::kHung, Outcome::kUnread, Outcome::kStopped}) {
       faults += Count(o);
     }
@@ -257,6 +274,32 @@ struct Tally {
     return line;
   }
 };
+
+// ---- The body in memory beside its file ----
+//
+// An edit whose body passes our own checks has two more opinions: Open CASCADE's of the body in
+// memory, and Open CASCADE's of the STEP file written of it, read back as a fresh reader reads
+// it. Where both pass, the edit may be ok; where both fail, it is invalid. Where they disagree,
+// the fault lies between what we hold and what we write, and which way tells where to look:
+// "in-mem" when only the body in memory is rejected (either it is wrong and the reader heals the
+// file, or the judgement in memory is wrong), "in-file" when only the file is (a fault of the
+// writer, or of the body, that the opinion in memory does not see). Either is a fault.
+
+struct Verdict {
+  Outcome outcome = Outcome::kSucceeded;
+  std::string reason;  // The fault in memory, then that of the file, joined by "+"; one word.
+  std::string detail;
+};
+
+// `inMemory` and `inFile` are the faults that each opinion found, empty for none; `detail` tells
+// the figures of both, for any verdict but a pass.
+inline Verdict JudgedWithFile(const std::string& inMemory, const std::string& inFile,
+                              std::string detail) {
+  if (inMemory.empty() && inFile.empty()) return {};
+  if (inFile.empty()) return {Outcome::kInvalidInMemory, inMemory, std::move(detail)};
+  if (inMemory.empty()) return {Outcome::kInvalidInFile, inFile, std::move(detail)};
+  return {Outcome::kInvalid, inMemory + "+" + inFile, std::move(detail)};
+}
 
 // ---- What an edit did to the faces ----
 //

@@ -4,9 +4,11 @@
 // rolling back to a mark; coplanar, coaxial and tangent faces and blends are found, as drag_face
 // finds them.
 //
-//   [ZELMO_FIND_BY_CLASSES=1] real_part_drags FOLDER [PART_OF_A_NAME] [-v]
+//   [ZELMO_FIND_BY_CLASSES=1] [ZELMO_READ_BACK=1] real_part_drags FOLDER [PART_OF_A_NAME] [-v]
 //
-// The switch has the first algorithm find by classes, as the second does.
+// The first switch has the first algorithm find by classes, as the second does. The second has
+// the body of every edit that our checks pass written as a STEP file, as an application writes
+// it, and read back by Open CASCADE: see "Reading back" below.
 //
 // Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
 // as these are, lies far inside the kernel's model space.
@@ -15,13 +17,20 @@
 // a body that passes our check and Open CASCADE's; one that lost faces (merged into a neighbour,
 // repaired away where faces ran into each other, or run over) names them, and the totals count it.
 // It may be refused, with the model as it was. It fails when it adds faces, when it answers success
-// but the face has not moved, when the body is invalid or a refusal changed it, when undoing it
-// does not give the part back, when the program crashes and when an edit takes longer than the
-// time limit. Each part and algorithm runs in a process of its own, so that a
+// but the face has not moved, when the body or its file read back is invalid or a refusal changed
+// it, when undoing it does not give the part back, when the program crashes and when an edit takes
+// longer than the time limit. Each part and algorithm runs in a process of its own, so that a
 // crash or a hang costs one edit; the run goes on from the next.
 //
 // Each process judges the body as read, by both checks, before its first edit and within the time
 // that reading has: the checks in an edit's time are those of what the edit changed.
+//
+// Reading back: an ok edit's body must also be one that the next system to open its file reads as
+// one valid solid of our volume. The file is of the whole body, so reading it back costs about as
+// much as reading the part, far more than the checks of what an edit changed: it is off unless
+// asked for. Its time counts with the checks', and it has the time of reading, not that of an
+// edit. Where the file and Open CASCADE's opinion of the body in memory disagree, the edit is
+// "in-mem" or "in-file", for the side that rejects it ("bench/engine/edit_outcomes.h").
 //
 // A part that is not read as one solid says why, and fails every edit it would have had. Those are
 // not known without the solid, so they are counted from Open CASCADE's reading of the file: two
@@ -42,8 +51,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -67,8 +78,9 @@ using namespace corvane;
 
 constexpr double kStep = 1e-4;             // 0.1 mm: a planar face's drag, and a hole's move.
 constexpr double kNarrowing = 5e-5;        // 0.05 mm off a hole's radius.
-constexpr int kTimeLimitSeconds = 10;      // For one edit, checks included.
-constexpr int kReadingLimitSeconds = 300;  // For reading the part and listing its edits.
+constexpr int kTimeLimitSeconds = 10;      // For one edit, checks included but the read-back.
+constexpr int kReadingLimitSeconds = 300;  // For reading the part and listing its edits, and for
+                                           // reading back the file of an edit's body.
 constexpr double kVolumeTolerance = 1e-9;
 constexpr double kOnSurface = 1e-9;
 
@@ -226,6 +238,48 @@ Refusal RunOperation(ZELMO::Interface& api, const Edit& edit) {
   return {};
 }
 
+// ---- The judgement of an edit's body ----
+
+// True when the environment asks for the file of each edit's body to be read back.
+bool ReadsBack() {
+  const char* text = std::getenv("ZELMO_READ_BACK");
+  return text && *text && std::atoi(text) != 0;
+}
+
+// "file: 1 solid, valid, 2010.778 mm3; ours 2010.78 mm3; in memory valid, 2010.78 mm3"
+std::string DescribeReading(const ChangingSolid::Reading& reading, double volume,
+                            const SecondOpinion& inMemory) {
+  constexpr double kCubicMillimetresPerCubicMetre = 1e9;
+  const auto validity = [](bool valid) { return valid ? "valid" : "invalid"; };
+  if (!reading.written) return "file: not written";
+  char text[192];
+  std::snprintf(
+      text, sizeof text, "file: %d solid%s, %s, %.9g mm3; ours %.9g mm3; in memory %s, %.9g mm3",
+      reading.file.solids, reading.file.solids == 1 ? "" : "s", validity(reading.file.valid),
+      kCubicMillimetresPerCubicMetre * reading.file.volume, kCubicMillimetresPerCubicMetre * volume,
+      validity(inMemory.valid), kCubicMillimetresPerCubicMetre * inMemory.volume);
+  return text;
+}
+
+// Called as the file of an edit's body is about to be read back; empty when files are not read
+// back.
+using ReadingBack = std::function<void()>;
+
+// Our checks, then Open CASCADE's opinion of the body in memory and, unless `readingBack` is
+// empty, of its file read back. A body that fails our own checks is invalid whatever Open CASCADE
+// says.
+Verdict Judge(ChangingSolid& solid, const ReadingBack& readingBack) {
+  const std::string fault = solid.FaultOf();
+  if (!readingBack || !(fault.empty() || ChangingSolid::IsInMemoryOpinion(fault))) {
+    return fault.empty() ? Verdict{} : Verdict{Outcome::kInvalid, fault, {}};
+  }
+  readingBack();
+  const ChangingSolid::Reading reading = solid.ReadBack();
+  const double volume = solid.Volume();
+  return JudgedWithFile(fault, ChangingSolid::FaultOfReading(reading, volume),
+                        DescribeReading(reading, volume, solid.InMemoryOpinion()));
+}
+
 // Measured as the checks measure it, from one apex, again only where faces changed.
 bool IsVolume(ChangingSolid& solid, double volume) {
   return std::abs(solid.Volume() / volume - 1) <= kVolumeTolerance;
@@ -246,7 +300,8 @@ decltype(auto) Timed(double& milliseconds, Work&& work) {
   return work();
 }
 
-Report Run(ZELMO::Interface& api, SolidAsRead& solid, Tag body, int mark, const Edit& edit) {
+Report Run(ZELMO::Interface& api, SolidAsRead& solid, Tag body, int mark, const Edit& edit,
+           const ReadingBack& readingBack) {
   Report report;
   double& checking = report.checkMilliseconds;
   const Tags faces = FacesOf(body);
@@ -263,9 +318,11 @@ Report Run(ZELMO::Interface& api, SolidAsRead& solid, Tag body, int mark, const 
                       });
     report.outcome = kept ? Outcome::kRefused : Outcome::kInvalid;
     if (!kept) report.reason = "changed-by-" + report.reason;
-  } else if (std::string fault = Timed(checking, [&] { return solid.FaultOf(); }); !fault.empty()) {
-    report.outcome = Outcome::kInvalid;
-    report.reason = fault;
+  } else if (Verdict verdict = Timed(checking, [&] { return Judge(solid, readingBack); });
+             verdict.outcome != Outcome::kSucceeded) {
+    report.outcome = verdict.outcome;
+    report.reason = std::move(verdict.reason);
+    report.detail = std::move(verdict.detail);
   } else if (FacesKept kept = FacesKeptBy(faces, FacesOf(body)); kept.added) {
     report.outcome = Outcome::kFaceAdded;
     report.detail = DescribeMade(kept.made);
@@ -306,7 +363,8 @@ std::string Describe(const Edit& edit) {
   return text;
 }
 
-// Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS MS REASON DETAIL".
+// Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS MS REASON DETAIL",
+// with "reading-back I" between them when the file of the edit's body is read back.
 void Tell(int out, const std::string& line) {
   const std::string text = line + "\n";
   for (std::size_t written = 0; written < text.size();) {
@@ -343,7 +401,9 @@ void Tell(int out, const std::string& line) {
   if (mark.code) std::_Exit(4);
   for (int i = first; i < std::ssize(edits); ++i) {
     Tell(out, "begin " + std::to_string(i) + " " + Describe(edits[i]));
-    const Report r = Run(api, solid, body, mark.value, edits[i]);
+    ReadingBack readingBack;
+    if (ReadsBack()) readingBack = [&] { Tell(out, "reading-back " + std::to_string(i)); };
+    const Report r = Run(api, solid, body, mark.value, edits[i], readingBack);
     char line[256];
     std::snprintf(line, sizeof line, "end %d %d %d %d %.3f %.3f %s", i, static_cast<int>(r.outcome),
                   r.facesBefore, r.facesAfter, r.milliseconds, r.checkMilliseconds,
@@ -403,9 +463,11 @@ PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgor
     std::string buffer, line;
     bool timedOut = false;
     // The first line comes once the part is read, which may take longer than an edit; so it does
-    // for the child that goes on after a crash or a hang.
+    // for the child that goes on after a crash or a hang. Reading back a file of the whole body
+    // after an edit takes about as long, and is no part of the edit's time.
     const auto limit = [&] {
-      return run.ChildHasRead() ? kTimeLimitSeconds : kReadingLimitSeconds;
+      return run.ChildHasRead() && !run.ChildIsReadingBack() ? kTimeLimitSeconds
+                                                             : kReadingLimitSeconds;
     };
     while (ReadLine(pipeEnds[0], limit(), buffer, line, timedOut)) {
       if (const std::string said = run.Hear(line, verbose); !said.empty()) {
@@ -472,6 +534,7 @@ int main(int count, char** arguments) {
   int unedited = 0;
   std::printf("the first algorithm finds %s\n",
               FindByClassesUnderEitherAlgorithm() ? "by classes" : "by relation options");
+  std::printf("the file of each edit's body is %sread back\n", ReadsBack() ? "" : "not ");
   PrintHeader();
   for (const std::filesystem::path& file : files) {
     const std::string name = StepFileName(file, folder);

@@ -324,6 +324,8 @@ TEST(TallyTest, PassesOnlyWhenEditsWereMadeAndNoneWentWrong) {
       {with(kCrashed), false},
       {with(kHung), false},
       {with(kInvalid), false},
+      {with(kInvalidInMemory), false},
+      {with(kInvalidInFile), false},
       {with(kUnmoved), false},
       {with(kNotUndone), false},
       {{kSucceeded, kRefused}, false},  // Half succeed.
@@ -343,6 +345,55 @@ TEST(TallyTest, SaysSoWhenNoEditWasMade) {
   EXPECT_EQ(stopped.Count(kStopped), 2);
   EXPECT_EQ(stopped.Summary(1), "algorithm 1: 0.0% succeed; refusals:");
   EXPECT_TRUE(stopped.milliseconds.empty());
+}
+
+// Both opinions pass, both fail, or one does: each disagreement has its own outcome, and keeps
+// the fault of the side that failed as its reason.
+TEST(VerdictTest, TellsWhichOpinionAloneRejectsTheBody) {
+  const struct {
+    const char* inMemory;
+    const char* inFile;
+    Outcome outcome;
+    const char* reason;
+  } cases[] = {
+      {"", "", kSucceeded, ""},
+      {"open-cascade-volume", "", kInvalidInMemory, "open-cascade-volume"},
+      {"", "file-volume", kInvalidInFile, "file-volume"},
+      {"open-cascade", "file-invalid", kInvalid, "open-cascade+file-invalid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const Verdict verdict = JudgedWithFile(c.inMemory, c.inFile, "file: 1 solid");
+    EXPECT_EQ(verdict.outcome, c.outcome);
+    EXPECT_EQ(verdict.reason, c.reason);
+    EXPECT_EQ(verdict.detail, c.outcome == kSucceeded ? "" : "file: 1 solid");
+  }
+}
+
+// While a child reads back the file of an edit's body it has the time of reading; a hang there is
+// told apart. Each disagreement is printed with its figures, and counted in its own column.
+TEST(PartRunTest, TimesAReadBackApartAndCountsEachDisagreement) {
+  PartRun run("part", [] { return kEstimate; });
+  run.Hear("edits 3", false);
+  run.Hear("begin 0 drag", false);
+  run.Hear("reading-back 0", false);
+  EXPECT_TRUE(run.ChildIsReadingBack());
+  const std::string said = run.Hear(
+      "end 0 5 6 6 2.0 300.0 open-cascade-volume file: 1 solid, valid, 2010.778 mm3", false);
+  EXPECT_FALSE(run.ChildIsReadingBack());
+  EXPECT_THAT(said, HasSubstr("drag: in-mem open-cascade-volume (file: 1 solid, valid, "
+                              "2010.778 mm3), 2.0 ms"));
+  run.Hear("begin 1 drag", false);
+  run.Hear("end 1 6 6 6 2.0 300.0 file-solids-2 file: 2 solids", false);
+  run.Hear("begin 2 drag", false);
+  run.Hear("reading-back 2", false);
+  EXPECT_THAT(run.Ended(Signalled(SIGKILL), true), HasSubstr("hung time-limit-reading-back"));
+  EXPECT_FALSE(run.ChildIsReadingBack());
+  EXPECT_THAT(OutcomesOf(run), ElementsAreArray({kInvalidInMemory, kInvalidInFile, kHung}));
+  EXPECT_EQ(run.Reports()[1].reason, "file-solids-2");
+  const Tally tally = TallyOf(OutcomesOf(run));
+  EXPECT_EQ(tally.Count(kInvalidInMemory), 1);
+  EXPECT_EQ(tally.Count(kInvalidInFile), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "corvane/geom/body_shape.h"
 #include "corvane/model.h"
+#include "support/scratch.h"
 
 using namespace corvane;
 
@@ -65,12 +66,34 @@ void ChangingSolid::Remember(const std::optional<Tags>& changed) {
 std::string ChangingSolid::FaultOf() {
   if (!PassesCheck()) return "check";
   if (BodyTypeOf(body_) != SLB_BODY_type_solid_c) return "not-solid";
-  const SecondOpinion second = opinion_.Ask();
-  if (!second.valid) return "open-cascade";
+  second_ = opinion_.Ask();
+  if (!second_.valid) return "open-cascade";
   // Both from one apex, which stays near the faces of the body as first judged.
-  if (std::abs(second.volume / Volume() - 1) > kSecondOpinionTolerance) {
+  if (std::abs(second_.volume / Volume() - 1) > kSecondOpinionTolerance) {
     return "open-cascade-volume";
   }
+  return {};
+}
+
+bool ChangingSolid::IsInMemoryOpinion(std::string_view fault) {
+  return fault.starts_with("open-cascade");
+}
+
+ChangingSolid::Reading ChangingSolid::ReadBack() const {
+  const ScratchFile file("written.step");
+  Reading reading;
+  reading.written = WriteStep({&body_, 1}, file.Path()) == SLB_ERROR_none_c;
+  if (reading.written) reading.file = AskOpenCascade(file.Path(), kSecondOpinionAccuracy);
+  return reading;
+}
+
+// Open CASCADE measures the solid it read from its own origin, and we from the apex of the opinion
+// of changes; a body that closes to within the linear tolerance has nearly one volume from either.
+std::string ChangingSolid::FaultOfReading(const Reading& reading, double volume) {
+  if (!reading.written) return "unwritten";
+  if (reading.file.solids != 1) return "file-solids-" + std::to_string(reading.file.solids);
+  if (!reading.file.valid) return "file-invalid";
+  if (std::abs(reading.file.volume / volume - 1) > kSecondOpinionTolerance) return "file-volume";
   return {};
 }
 

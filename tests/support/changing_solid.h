@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corvane/geom/body_shape.h"
@@ -28,8 +29,26 @@ class ChangingSolid {
   // Whether the body passes the body check.
   bool PassesCheck();
   // Why the body is not a valid solid that Open CASCADE finds valid and of our volume; empty when
-  // it is one.
+  // it is one. The fault is ours ("check", "not-solid"), or that of Open CASCADE's opinion of the
+  // body in memory ("open-cascade", "open-cascade-volume"), which IsInMemoryOpinion tells.
   std::string FaultOf();
+  static bool IsInMemoryOpinion(std::string_view fault);
+  // Open CASCADE's opinion of the body in memory at the last FaultOf that came to ask it.
+  const corvane::SecondOpinion& InMemoryOpinion() const { return second_; }
+
+  // The body written as a STEP file, as an application writes its result, and read back by Open
+  // CASCADE as the next system to open it would: with the reader's own healing, each solid
+  // checked and measured whole, to the accuracy that the second opinion asks for. The whole body
+  // is written and read, so this costs as much as reading the part does.
+  struct Reading {
+    bool written = false;
+    corvane::FileOpinion file;
+  };
+  Reading ReadBack() const;
+  // Why a reading is not one valid solid of `volume`, to the second opinion's tolerance:
+  // "unwritten", "file-solids-N" for N solids other than one, "file-invalid" or "file-volume";
+  // empty when it is.
+  static std::string FaultOfReading(const Reading& reading, double volume);
   // Our volume, from the apex of the opinion of changes (see "corvane/step.h"), as
   // `corvane::VolumeOfBody` measures it from there. Each face's share is kept, and measured again
   // once the face changes: the shares of a part of a thousand faces, some free-form, take a fifth
@@ -44,6 +63,7 @@ class ChangingSolid {
   std::uint64_t cursor_ = 0;                   // Of the faces changed since the last body check.
   std::vector<corvane::PassedShapes> passed_;  // The latest last.
   corvane::OpinionOfChanges opinion_;
+  corvane::SecondOpinion second_;
   std::uint64_t measured_ = 0;         // The cursor of the faces changed since `shares_`.
   std::optional<corvane::Vec3> apex_;  // Of `shares_`.
   std::map<SLB_tag, double> shares_;   // Of the volume, by face.

@@ -1218,14 +1218,17 @@ SecondOpinion AskOpenCascade(SLB_tag body, double accuracy) {
   return opinion;
 }
 
-SecondOpinion AskOpenCascade(const std::filesystem::path& file) {
-  SecondOpinion whole;
+FileOpinion AskOpenCascade(const std::filesystem::path& file, double accuracy) {
+  FileOpinion whole;
   const auto judge = [&] {
     const std::vector<TopoDS_Shape> solids =
         SolidsIn(file).solids.value_or(std::vector<TopoDS_Shape>{});
-    SecondOpinion sum{.valid = !solids.empty()};
+    FileOpinion sum;
+    sum.valid = !solids.empty();
+    sum.solids = static_cast<int>(solids.size());
     for (const TopoDS_Shape& solid : solids) {
-      sum = {sum.valid && IsValid(solid), sum.volume + VolumeOf(solid, kMillimetres)};
+      sum.valid = sum.valid && IsValid(solid);
+      sum.volume += VolumeOf(solid, kMillimetres, accuracy);
     }
     return sum;
   };

@@ -65,8 +65,13 @@ StepFaceKinds FaceKindsInStep(const std::filesystem::path& file);
 // `OpinionOfChanges` measures it, from the same place as its first opinion, the middle of the
 // body's box, so that the two give the same volume.
 SecondOpinion AskOpenCascade(SLB_tag body, double accuracy = 1e-9);
-// Of the solids in a STEP file; not valid when there are none.
-SecondOpinion AskOpenCascade(const std::filesystem::path& file);
+// Of the solids in a STEP file, as Open CASCADE's reader makes them with its own healing: how
+// many there are, whether each passes its check, and their volume, each measured whole from a
+// place of Open CASCADE's choosing, to `accuracy` as above. Not valid when there are none.
+struct FileOpinion : SecondOpinion {
+  int solids = 0;
+};
+FileOpinion AskOpenCascade(const std::filesystem::path& file, double accuracy = 1e-9);
 
 // Open CASCADE's opinion of one body as edits change it, at a cost that follows what they changed.
 // The first opinion is of the whole body. Each later one exports, checks and measures again only
@@ -137,7 +142,7 @@ class OpinionOfChanges {
   double scale_ = 0;           // Of the units of the shares; 0 when they are not known to be sound.
   bool placed_ = false;        // Whether the first opinion has placed the apex.
   int facesMeasured_ = 0;
-  Vec3 apex_;                  // Of the cones whose volumes are the shares.
+  Vec3 apex_;                             // Of the cones whose volumes are the shares.
   std::map<SLB_tag, Measured> measured_;  // Each face, as of the last valid opinion.
   std::map<SLB_tag, Measured> earlier_;   // As an earlier one had it, where that differs.
   // The faces around those that change go out again and again, and their edges need not be
