@@ -149,8 +149,9 @@ class PartRun {
   std::string Ended(int status, bool timedOut) {
     childHasRead_ = false;
     if (over_) return {};  // It said why it could not read the part.
+    // A child that ends while it reads back the file of an edit's body says so.
     const std::string why =
-        timedOut ? (readingBack_ ? "time-limit-reading-back" : "time-limit") : EndOf(status);
+        (timedOut ? "time-limit" : EndOf(status)) + (readingBack_ ? "-reading-back" : "");
     readingBack_ = false;
     if (current_ >= 0) {
       Report r{.outcome = timedOut ? Outcome::kHung : Outcome::kCrashed, .reason = why};
