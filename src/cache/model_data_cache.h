@@ -338,6 +338,20 @@ class ModelDataCache {
   const EntityIdentifyChamfersOptions* TestGetAcceptableChamferOptions() const {
     return chamferOptions_ ? &*chamferOptions_ : nullptr;
   }
+  // What those options ask for: chamfers found by their geometry (both edge and face answer the
+  // first geometric switch), labelled chamfers, and chains. False for a cache that keeps none.
+  bool TestModelDataCacheIsSetupForCachingGeometricEdgeChamferData() const {
+    return chamferOptions_ && chamferOptions_->findGeometricChamfers;
+  }
+  bool TestModelDataCacheIsSetupForCachingGeometricFaceChamferData() const {
+    return chamferOptions_ && chamferOptions_->findGeometricChamfers;
+  }
+  bool TestModelDataCacheIsSetupForCachingGYXChamferData() const {
+    return chamferOptions_ && chamferOptions_->identifyLabelledChamfers;
+  }
+  bool TestModelDataCacheIsSetupForChamferChaining() const {
+    return chamferOptions_ && chamferOptions_->keepChains;
+  }
 
  private:
   using BodyTest = bool (BodyInformationMap::*)(Tag entity);

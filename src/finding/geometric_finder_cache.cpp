@@ -4,6 +4,7 @@
 #include <iterator>
 #include <ranges>
 #include <set>
+#include <utility>
 
 #include "finding/offset_chain.h"
 #include "finding/offset_entity_group.h"
@@ -349,6 +350,32 @@ int GeometricFinderCache::TestGetFoundRefDefPairs(std::vector<RefDefPair>& seeds
   for (const auto& [seed, data] : seeds_) seeds.push_back(seed);
   std::ranges::sort(seeds, RefDefPairLessThan());
   return static_cast<int>(seeds.size());
+}
+
+int GeometricFinderCache::TestGetFoundRelations(
+    const RefDefPair& seed, GeometricFindRelationshipType type,
+    std::vector<FoundRelationship*>& relationships) const {
+  relationships.clear();
+  if (FoundRelationship::IsEquivalenceRelationshipType(type)) return 0;
+  return GetFoundRelationships(seed, type, relationships);
+}
+
+int GeometricFinderCache::TestGetFoundRelations(std::vector<FoundRelationship*>& relationships,
+                                                bool notRedundant) const {
+  return notRedundant ? GetFoundRelationshipsNotRedundant(relationships)
+                      : GetFoundRelationships(relationships);
+}
+
+bool GeometricFinderCache::TestIsRefDefPairCompletedForCoplaxisDir(
+    const RefDefPair& seed, const RefDefPair& candidate) const {
+  const FoundRelationshipData* data = FindData(seed);
+  return data && data->IsCoplaxisCompletedWith(candidate);
+}
+
+void GeometricFinderCache::TestMarkAndClearUnprocessedFoundRelationshipsForRedundantData() {
+  for (FoundRelationship* relationship : std::exchange(unprocessed_, {})) {
+    relationship->SetProcessedForRedundantData();
+  }
 }
 
 }  // namespace ZELMOUNIT017

@@ -120,6 +120,18 @@ class GeometricFinderCache {
   FoundRelationship* TestGetFoundEquivalenceClass(const RefDefPair& seed,
                                                   GeometricFindRelationshipType type) const;
   int TestGetFoundRefDefPairs(std::vector<RefDefPair>& seeds) const;
+  // The seed's relationships of one relation type; none for an equivalence type.
+  int TestGetFoundRelations(const RefDefPair& seed, GeometricFindRelationshipType type,
+                            std::vector<FoundRelationship*>& relationships) const;
+  // Every relationship found, or only those that are not redundant.
+  int TestGetFoundRelations(std::vector<FoundRelationship*>& relationships,
+                            bool notRedundant) const;
+  // False for a seed that has no record.
+  bool TestIsRefDefPairCompletedForCoplaxisDir(const RefDefPair& seed,
+                                               const RefDefPair& candidate) const;
+  // Marks the relationships that the redundancy analysis has not yet taken as taken, and forgets
+  // them, as if it had.
+  void TestMarkAndClearUnprocessedFoundRelationshipsForRedundantData();
 
  private:
   const FoundRelationshipData* FindData(const RefDefPair& seed) const;

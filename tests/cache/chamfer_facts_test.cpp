@@ -1,5 +1,6 @@
 #include "cache/cache_test.h"
 #include "cache/chamfer_data_unit.h"
+#include "configure/framework/configure_options.h"
 #include "gyx/face_change.h"
 #include "options/geometric_find_options.h"
 #include "support/shaping.h"
@@ -99,6 +100,26 @@ TEST_F(ChamferFacts, AFailureOfTheToolkitIsNotHiddenByTheGeometricSearch) {
   options.findGeometricChamfers = true;
   EXPECT_EQ(Identify({lid}, ChamferIdentifyTypeDependent), 0);
   EXPECT_EQ(result, ResultTypeFailure);
+}
+
+// The cache keeps facts for the interaction's own settings, one chamfer to a chain; what the test
+// entry points report is read from those settings when the cache is made.
+TEST_F(ChamferFacts, TellsWhichChamferFactsItIsSetUpToKeep) {
+  const ModelDataCache alone(nullptr);
+  EXPECT_FALSE(alone.TestModelDataCacheIsSetupForCachingGeometricEdgeChamferData());
+  EXPECT_FALSE(alone.TestModelDataCacheIsSetupForCachingGYXChamferData());
+  EXPECT_FALSE(alone.TestModelDataCacheIsSetupForChamferChaining());
+
+  for (const bool geometric : {true, false}) {
+    SCOPED_TRACE(geometric);
+    session->GetGeometricFindOptions()->SetFindGeometricChamfers(geometric);
+    session->GetConfigureOptions()->SetIdentifyLabelledChamfers(!geometric);
+    const ModelDataCache& cache = FreshCache();
+    EXPECT_EQ(cache.TestModelDataCacheIsSetupForCachingGeometricEdgeChamferData(), geometric);
+    EXPECT_EQ(cache.TestModelDataCacheIsSetupForCachingGeometricFaceChamferData(), geometric);
+    EXPECT_EQ(cache.TestModelDataCacheIsSetupForCachingGYXChamferData(), !geometric);
+    EXPECT_FALSE(cache.TestModelDataCacheIsSetupForChamferChaining());
+  }
 }
 
 TEST_F(ChamferFacts, IsRightAgainAfterARollback) {

@@ -95,6 +95,44 @@ TEST_F(RelationshipFinderTest, TestAccessReadsWhatWasFoundInPlaceAndCanReplaceIt
   EXPECT_TRUE(finder.TestGetGeometricFinderCache()->TestIsCleared());
 }
 
+// The cache's test entry points: relations are the relationships of a relation type only, the
+// coplaxis answer needs the seed's record, and marking hands on what the redundancy analysis has
+// not yet taken.
+TEST_F(RelationshipFinderTest, CacheTestAccessReadsRelationsCoplaxisAndUnprocessedRelationships) {
+  GeometricFinderCache cache(session);
+  const RefDefPair up{top, nullptr}, down{bottom, nullptr}, across{side, nullptr};
+  const auto make = [](GeometricFindRelationshipType type, const RefDefPair& a,
+                       const RefDefPair& b) {
+    return FoundRelationship::TestCreate(
+        type, {FoundRelationshipMember(a), FoundRelationshipMember(b)}, nullptr, false);
+  };
+  FoundRelationship* parallel = make(GeometricFindRelationshipTypeSameDirection, up, down);
+  FoundRelationship* square = make(GeometricFindRelationshipTypePerpendicular, up, across);
+  ASSERT_TRUE(cache.AddFoundRelationships({parallel, square}));
+
+  std::vector<FoundRelationship*> found;
+  EXPECT_EQ(cache.TestGetFoundRelations(up, GeometricFindRelationshipTypeSameDirection, found), 0);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(cache.TestGetFoundRelations(up, GeometricFindRelationshipTypePerpendicular, found), 1);
+  EXPECT_EQ(found, std::vector<FoundRelationship*>{square});
+  for (const bool notRedundant : {false, true}) {
+    EXPECT_EQ(cache.TestGetFoundRelations(found, notRedundant), 2);
+  }
+
+  EXPECT_FALSE(cache.TestIsRefDefPairCompletedForCoplaxisDir(up, across));
+  cache.SetRefDefPairCompletedForRelationshipType(up, GeometricFindRelationshipTypeCoplaxis,
+                                                  nullptr);
+  EXPECT_TRUE(cache.TestIsRefDefPairCompletedForCoplaxisDir(up, across));
+  const RefDefPair unrecorded{FaceAt(block.GetTag(), {5, 0, 2}), nullptr};
+  EXPECT_FALSE(cache.TestIsRefDefPairCompletedForCoplaxisDir(unrecorded, up));
+
+  cache.TestMarkAndClearUnprocessedFoundRelationshipsForRedundantData();
+  EXPECT_TRUE(parallel->IsProcessedForRedundantData());
+  EXPECT_TRUE(square->IsProcessedForRedundantData());
+  cache.TakeUnprocessedFoundRelationships(found);
+  EXPECT_TRUE(found.empty());
+}
+
 // Forgetting the found objects forgets a symmetry chain's mirrors as well, so that the next find
 // makes them again rather than taking the chain as done with nothing to show for it.
 TEST_F(RelationshipFinderTest, ForgettingFoundObjectsLetsAChainMakeItsMirrorsAgain) {

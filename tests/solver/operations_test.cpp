@@ -555,6 +555,13 @@ TEST_F(OperationsTest, EqualRelationsShareOneEqualDistanceUnderTheSecondAlgorith
   EqualDistanceValue* value = shared->TestGetEqualDistanceValue();
   ASSERT_TRUE(node && value);
   EXPECT_EQ(single->TestGetEqualDistanceNode(), nullptr);
+  for (Relation* relation : {height, length}) {
+    EqualDistanceValue* given = nullptr;
+    EXPECT_TRUE(solver.GetEDVFromRelation(relation, &given));
+    EXPECT_EQ(given, value);
+  }
+  EXPECT_FALSE(solver.GetEDVFromRelation(single->GetRelation()));
+  EXPECT_EQ(solver.GetRelationToEDVMap().size(), 2u);
   operations.AddSolverData(&solver);
   EXPECT_EQ(shared->TestGetEqualDistanceNode(), node);
   EXPECT_EQ(shared->TestGetEqualDistanceValue(), value);

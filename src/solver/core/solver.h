@@ -698,6 +698,24 @@ class Solver {
     return processedProfileEntities_;
   }
   const TaggedMap<Object, std::vector<Bond*>>& TestGetProfileBonds() const { return profileBonds_; }
+  // The equal-distance value that a relation gave, when it gave one; and all of them.
+  bool GetEDVFromRelation(Relation* relation, EqualDistanceValue** value = nullptr) const;
+  std::map<Relation*, EqualDistanceValue*, TaggedEntityPtrLessThan> GetRelationToEDVMap() const {
+    return equalDistanceValues_;
+  }
+  // What the model's mirrors were turned into.
+  const std::vector<std::unique_ptr<SolverMirrorRigidGroup>>& GetSolverMirrorRigidGroupArray()
+      const {
+    return mirrorRigidGroups_;
+  }
+  const std::vector<std::unique_ptr<SolverMirrorRigidSymmetryPair>>&
+  GetSolverMirrorRigidSymmetryPairArray() const {
+    return mirrorRigidSymmetryPairs_;
+  }
+  const std::vector<std::unique_ptr<SolverMirrorSymmetryPair>>& GetSolverMirrorSymmetryPairArray()
+      const {
+    return mirrorSymmetryPairs_;
+  }
   const std::set<GeometryBase*, NodePtrLessThan>& TestGetLateGeometries() const {
     return lateGeometries_;
   }

@@ -39,6 +39,13 @@ void Solver::AddEqualDistanceValue(Relation* relation, EqualDistanceValue* value
   equalDistanceValues_.insert_or_assign(relation, value);
 }
 
+bool Solver::GetEDVFromRelation(Relation* relation, EqualDistanceValue** value) const {
+  const auto found = equalDistanceValues_.find(relation);
+  if (found == equalDistanceValues_.end()) return false;
+  if (value) *value = found->second;
+  return true;
+}
+
 void Solver::TestAddFixedEntity(Tag entity) {
   Geometry* geometry = GetOrMakeGeometry({entity, nullptr}, /*addOffsetConstruction=*/true,
                                          /*acceptAnyClass=*/false);
