@@ -8,6 +8,7 @@
 
 #include "foundation/line_plane_geometry.h"
 #include "foundation/ordering.h"
+#include "kernel/kernel_guards.h"
 #include "kernel/slb_utils.h"
 #include "model/parts/profile.h"
 #include "session/interaction.h"
@@ -123,6 +124,16 @@ bool ReshapeControlPolygon(std::vector<Vec>& points, const Dir& planeNormal, int
     }
   }
   return true;
+}
+
+Tag UpdateManager::CreateProfileEdgeBcurve(Tag edge, const GeometryChangeForUpdate& change) {
+  BcurveData shape;
+  if (!BcurveDataForChangedProfileEdge(edge, nullptr, change.GetBcurveChangedData(), shape)) {
+    return kNullTag;
+  }
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(edge));
+  return utils.BCurveCreate(shape);
 }
 
 bool UpdateManager::BcurveDataForChangedProfileEdge(Tag edge, Profile* profile,

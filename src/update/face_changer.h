@@ -432,6 +432,8 @@ class FaceChanger {
   // Those that are still alive are deleted with the face changer.
   const Tags& GetTemporaryBodies() const { return temporaryBodies_; }
   void SetTemporaryBodies(const Tags& bodies) { temporaryBodies_ = bodies; }
+  // The new profile curves that swept faces' records name; deleted with the face changer.
+  const Tags& GetTemporaryCurves() const { return temporaryCurves_; }
   void AddUnchangedFace(Tag face);
   bool IsPatchFace(Tag face) const;
   // Labels the chamfer with a copy, which is removed with the face changer. A chamfer that is
@@ -563,6 +565,7 @@ class FaceChanger {
   std::vector<std::unique_ptr<TemporaryChamferLabelData>> temporaryChamferLabels_;
   OperationPacket savedPacket_;
   Tags temporaryBodies_;
+  Tags temporaryCurves_;
 };
 
 }  // namespace ZELMOUNIT017

@@ -77,22 +77,17 @@ Tag FaceChanger::CreateSweptBcurveSurface(Tag face, GeometryChangeForUpdate& cha
       !interaction_->IsProfileEntity(edge, &profile) || !profile) {
     return kNullTag;
   }
-  BcurveData shape;
-  if (!update_->BcurveDataForChangedProfileEdge(edge, profile, change.GetBcurveChangedData(),
-                                                shape)) {
-    return kNullTag;
-  }
+  curve = update_->CreateProfileEdgeBcurve(edge, change);
+  if (curve == kNullTag) return kNullTag;
+  // The record's edge entry names the curve until the face change has been applied or given up.
+  temporaryCurves_.push_back(curve);
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const CurrentPartitionGuard partition(utils.EntityGetPartition(edge));
-  ResultType result = ResultTypeOk;
-  curve = interaction_->CreateSplineCurve(shape, result);
-  if (curve == kNullTag) return kNullTag;
   const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
   utils.GetOrientedGeometry(face, sense);
   BcurveData made;
   if (utils.BCurveGetData(curve, made)) interaction_->SetProfileEdgeBcurveData(edge, made);
   if (change.GetBcurveChangedData().GetBcurveData().IsValid()) AddProfileVertexChanges(edge, curve);
-  // The curve stays: the record's edge entry and the edge's labels still name it.
   return surface;
 }
 

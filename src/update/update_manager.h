@@ -551,6 +551,9 @@ class UpdateManager {
   Tag CreateChangedEllipse(Tag entity, Profile* profile, GeometryChangeForUpdate& change);
   bool BcurveDataForChangedProfileEdge(Tag edge, Profile* profile, const BcurveChangeData& change,
                                        BcurveData& curve);
+  // The profile edge's new curve, in the edge's partition; the null tag when there is none. It is
+  // the caller's, to delete once done with it: the application never made it.
+  Tag CreateProfileEdgeBcurve(Tag edge, const GeometryChangeForUpdate& change);
 
   // ---- Bodies, wire bodies, zero-length edges and profiles ----
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cache/offset_data_units.h"
+#include "foundation/curve_data.h"
 #include "configure/framework/configure_connection.h"
 #include "io/info_collector.h"
 #include "model/parts/profile.h"
@@ -441,6 +442,47 @@ TEST_F(UpdateProfilesTest, AMovedSweptFaceTakesItsProfileEdgeAlongOnItsOwnCurve)
   TransformMatrix matrix;
   ASSERT_TRUE(utils.TransfGetMatrix(entry.transform, matrix));
   EXPECT_DOUBLE_EQ(matrix[7], 1.0);
+  EXPECT_TRUE(update.TestGetProfileSweepManager()->RevertSweptProfiles());
+}
+
+// A face swept from a curve that the solve reshaped is replaced by a record that names the edge's
+// new curve. The curve is the face changer's own: the application's curves never hold it, and it
+// goes with the changer, here without the change ever being applied.
+TEST_F(UpdateProfilesTest, TheNewCurveOfAReshapedProfileEdgeGoesWithTheFaceChanger) {
+  const Tag spline = utils.BCurveCreateSpline({{0, 0, 0}, {2, 1, 0}, {4, 0, 0}}, false);
+  SLB_interval_s range;
+  ASSERT_TRUE(utils.CurveGetInterval(spline, range));
+  wire = ZELMOBody(utils.CurvesMakeWireBody({spline}, {{range.low, range.high}}, false, &edges));
+  profile = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+  update.TestInitialiseProfileData();
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  Tag face = kNullTag;
+  ASSERT_TRUE(update.EntityIsProfileEdge(edges[0], &face));
+
+  BcurveData shape(edges[0], &utils);
+  for (Vec& vertex : shape.vertices) vertex.y += 0.5;
+  GeometryChangeForUpdate change;
+  change.SetChange(kChangeBcurve);
+  change.SetSolvedBcurveData(shape);
+  const std::vector<Tag> applications = session->GetCreatedGeometries();
+  Tag curve = kNullTag;
+  {
+    ConfigureConnectionArray connections;
+    const LaminarEdgeControlDataUnitArray noControls;
+    FaceChanger changer(session, {}, connections, noControls, FaceChanger::Settings{});
+    changer.SetUpdateManager(&update);
+    FaceChanger::Tags faces;
+    FaceChanger::Records records;
+    GeometryChanges changes;
+    ASSERT_TRUE(changer.BuildSweptFaceOperation(face, edges[0], change, faces, records, changes));
+    ASSERT_THAT(records, SizeIs(1));
+    ASSERT_THAT(records.front()->GetEdgeGeometry(), SizeIs(1));
+    curve = records.front()->GetEdgeGeometry().front().entity;
+    EXPECT_TRUE(utils.IsCurve(curve));
+    EXPECT_EQ(session->GetCreatedGeometries(), applications);
+  }
+  EXPECT_FALSE(utils.IsEntity(curve));
   EXPECT_TRUE(update.TestGetProfileSweepManager()->RevertSweptProfiles());
 }
 
