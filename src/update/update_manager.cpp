@@ -8,6 +8,7 @@
 #include "foundation/timer.h"
 #include "kernel/slb_utils.h"
 #include "options/blend_unders.h"
+#include "options/replace_faces.h"
 #include "session/filter_corner_cpfs.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
@@ -48,6 +49,7 @@ UpdateManager::UpdateManager(Interaction* interaction)
     : interaction_(interaction),
       laminarEdgeControls_(std::make_unique<LaminarEdgeControlDataUnitArray>()),
       relaxationRecord_(std::make_unique<RelaxationRecord>()),
+      profileSweep_(std::make_unique<ProfileSweepManager>(interaction)),
       smallChanges_(std::make_unique<SmallChangeDetector>()),
       notchBlendLabels_(std::make_unique<TemporaryNotchBlendLabelManager>(interaction)) {}
 
@@ -95,7 +97,7 @@ ResultType UpdateManager::Start() {
     const FilterCornerCPFs filter(interaction_, true);
     result = RemoveFeaturesForUpdate();
     if (result != ResultTypeOk) {
-      if (operationStartMark_ != kNullTag) interaction_->RollToMark(operationStartMark_);
+      if (operationStartMark_ != kNullTag) RollBackKeepingUpdateMethod(operationStartMark_);
       DeleteMarkIfSet(operationStartMark_);
       geomToFaceLateBinding_.clear();
       return result;
@@ -119,26 +121,24 @@ void UpdateManager::MarkStepPending() {
 }
 
 ResultType UpdateManager::Abort() {
-  if (operationStartMark_ != kNullTag) {
-    interaction_->RollToMark(operationStartMark_);
-  } else {
-    if (stepMark_ == kNullTag) return ResultTypeOperationNotStarted;
-    RollBackKeepingUpdateMethod(stepMark_);
+  if (operationStartMark_ == kNullTag && stepMark_ == kNullTag) {
+    return ResultTypeOperationNotStarted;
   }
+  RollBackKeepingUpdateMethod(operationStartMark_ != kNullTag ? operationStartMark_ : stepMark_);
   Clear();
   return ResultTypeOk;
 }
 
 void UpdateManager::End() {
   if (featuresOut_ && operationStartMark_ != kNullTag) {
-    interaction_->RollToMark(operationStartMark_);
+    RollBackKeepingUpdateMethod(operationStartMark_);
   }
   Clear();
 }
 
 ResultType UpdateManager::ResetConfigure() {
   if (configureMark_ == kNullTag) return ResultTypeOperationNotConfigured;
-  interaction_->RollToMark(configureMark_);
+  RollBackKeepingUpdateMethod(configureMark_);
   // The roll has taken the labels out of the model already.
   notchBlendLabels_->Clear();
   Clear();
@@ -164,11 +164,18 @@ void UpdateManager::Clear() {
   fixedRefDefPairsA_.clear();
   fixedRefDefPairsB_.clear();
   notFixedReferences_.clear();
+  configuredEntities_.clear();
+  entityGroups_.clear();
+  *laminarEdgeControls_ = LaminarEdgeControlDataUnitArray();
+  discoveredProceduralFeatures_.clear();
+  markedVirtualEntities_.clear();
+  sectionsToRegenerate_.clear();
+  configureInformationA_.clear();
+  configureInformationB_.clear();
   profileMap_.clear();
-  if (profileSweep_) {
-    profileSweep_->RevertSweptProfiles();
-    profileSweep_->Clear();
-  }
+  sketchMap_.clear();
+  profileSweep_->RevertSweptProfiles();
+  profileSweep_->Clear();
   smallChanges_->Clear();
   relaxedSolverRules_.clear();
   notchBlendLabels_->DeleteLabels();
@@ -190,6 +197,7 @@ void UpdateManager::ClearUpdateData() {
   }
   temporaryToolBodies_.clear();
   recreateFeatures_.clear();
+  rigidFeatureRepresentativeFaces_.clear();
   featuresOut_ = featuresOutAtStepMark_ = false;
   geomToFaceLateBinding_.clear();
   followerJoints_.clear();
@@ -365,6 +373,24 @@ void UpdateManager::SetSolveTime(double seconds) { Statics().solveTime = seconds
 void UpdateManager::SetApplyTime(double seconds) { Statics().applyTime = seconds; }
 void UpdateManager::SetBuildTime(double seconds) { Statics().buildTime = seconds; }
 void UpdateManager::ResetPexolTime() { Statics().solverTimeAtReset = Timer::GetSolverTime(); }
+
+void UpdateManager::TestGetConfigureConnectionsArray(ConfigureManagerBase& configureManager) {
+  configureManager.GetConfigureConnections(GetConfigureConnections());
+}
+
+ResultType UpdateManager::TestFindAllDependentDataRecursivelyFromFaces(Interaction* interaction,
+                                                                       const std::set<Tag>& faces,
+                                                                       const DependentData& data) {
+  return interaction->FindAllDependentDataRecursivelyFromFaces(/*includeMutuallyDependent=*/true,
+                                                               faces, data);
+}
+
+ResultType UpdateManager::TestDoReplaceFaces(const Tags& faces, const Tags& surfaces,
+                                             const std::vector<int>& senses,
+                                             const ReplaceOptions* options,
+                                             GYX_ENTITY_track_r_s* tracking) {
+  return DoReplaceFaces(interaction_, faces, surfaces, senses, options, tracking);
+}
 
 bool UpdateManager::TestInitialiseProfileData() {
   ResultType result = ResultTypeOk;

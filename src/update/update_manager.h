@@ -49,6 +49,7 @@ namespace ZELMOUNIT017 {
 class ChamferLabelManager;
 class ConfigureConnectionArray;
 class ConfigureManagerBase;
+struct DependentData;
 class ContourFlange;
 class ContourFlangeBendPositioner;
 class CoordinateSystem;
@@ -79,6 +80,7 @@ class Profile;
 class ProfileMappingData;
 class ProfileSweepManager;
 class ReblendChain;
+class ReplaceOptions;
 class RelaxationRecord;
 class Reference;
 class Rule;
@@ -742,6 +744,7 @@ class UpdateManager {
 
   // ---- Profiles and sketches, and the faces swept from them ----
 
+  // Never null; empty while nothing is swept.
   const ProfileMappingData* GetProfileMappingData() const;
   ProfileSweepManager* TestGetProfileSweepManager() { return profileSweep_.get(); }
   // The bodies that stand for profiles and sketches while they are being updated.
@@ -852,6 +855,22 @@ class UpdateManager {
   bool TestInitialiseSketchData(ResultType& result) { return InitialiseSketchData(result); }
   bool TestPostSolverOperation(OperationsManager& operations, ResultType& result) {
     return PostSolverOperation(operations, false, result);
+  }
+  bool TestEvaluateProceduralFeatures(ConfigureManagerBase& configureManager, ResultType& result) {
+    return EvaluateProceduralFeatures(configureManager, result);
+  }
+  // The configure manager's connections replace those that the update manager keeps.
+  void TestGetConfigureConnectionsArray(ConfigureManagerBase& configureManager);
+  // With the blends that depend on each other, as the update asks for them.
+  static ResultType TestFindAllDependentDataRecursivelyFromFaces(Interaction* interaction,
+                                                                 const std::set<Tag>& faces,
+                                                                 const DependentData& data);
+  ResultType TestDoReplaceFaces(const Tags& faces, const Tags& surfaces,
+                                const std::vector<int>& senses, const ReplaceOptions* options,
+                                GYX_ENTITY_track_r_s* tracking = nullptr);
+  // By rigid procedural feature of a pattern's rigid occurrence, the face that stands for it.
+  const std::map<Tag, Tag>& TestGetPureConfiguredRPFRepresentativeFace() const {
+    return rigidFeatureRepresentativeFaces_;
   }
 
  private:
@@ -1045,7 +1064,7 @@ class UpdateManager {
   ContourFlangeDataCache contourFlanges_;
   CornerDataCache corners_;
   std::map<ContourFlange*, ContourFlangeEditType> contourFlangeEditTypes_;
-  std::unique_ptr<ProfileSweepManager> profileSweep_;  // Made when there are profiles.
+  std::unique_ptr<ProfileSweepManager> profileSweep_;  // Made with the manager.
   std::map<ZELMOBody, Profile*> profileMap_;
   std::map<ZELMOBody, ThreeDSketch*> sketchMap_;
 

@@ -164,10 +164,8 @@ bool UpdateManager::TakeOverConfigureResults(OperationsManager& operations,
   contourFlanges_ = configure.GetContourFlangeDataCache();
   corners_ = configure.GetCornerDataCache();
   contourFlangeEditTypes_ = configure.GetContourFlangeEditTypes();
-  if (profileSweep_) {
-    profileSweep_->SetSplittingVertexToAssociatedEdgesMap(
-        configure.GetSplittingVertexToAssociatedEdgesMap());
-  }
+  profileSweep_->SetSplittingVertexToAssociatedEdgesMap(
+      configure.GetSplittingVertexToAssociatedEdgesMap());
   if (interaction_->GetBetweenStatusChecking() && solver_) {
     PrepareSolverAfterConfigure(operations, /*addRelations=*/!initialise);
   }
@@ -243,13 +241,12 @@ bool UpdateManager::ConstructReplacementLookup(OperationsManager& operations) {
 bool UpdateManager::InitialiseProfileData(ResultType& result) {
   result = ResultTypeOk;
   profileMap_.clear();
-  if (profileSweep_) profileSweep_->Clear();
+  profileSweep_->Clear();
   const std::vector<Profile*>& profiles = interaction_->GetProfiles();
   if (profiles.empty()) return true;
   for (Profile* profile : profiles) {
     for (const ZELMOBody& body : profile->GetWireBodies()) profileMap_[body] = profile;
   }
-  if (!profileSweep_) profileSweep_ = std::make_unique<ProfileSweepManager>(interaction_);
   if (interaction_->GetConfigureOptions()->GetConfigureAlgorithm() == ConfigureAlgorithm1) {
     result = ResultTypeNotSupported;
     return false;

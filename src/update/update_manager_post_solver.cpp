@@ -76,7 +76,7 @@ bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool conf
   {
     const ScopedTimer revert(interaction_->GetInfoCollector(),
                              InfoCollectorType::kRevertSweptProfiles);
-    if (profileSweep_) ok = profileSweep_->RevertSweptProfiles() && ok;
+    ok = profileSweep_->RevertSweptProfiles() && ok;
   }
   if (ok && !profileChanges.IsEmpty()) ok = MergeCoincidentProfileVertices(profileChanges);
 
@@ -115,7 +115,7 @@ void UpdateManager::ClearRoundRecords() {
 bool UpdateManager::PrepareSweptProfiles(SolverChanges& changes, ResultType& result) {
   const ScopedTimer profiles(interaction_->GetInfoCollector(),
                              InfoCollectorType::kPrepareProfilesForUpdate);
-  if (!profileSweep_) return true;
+  if (interaction_->GetProfiles().empty()) return true;
   if (!profileSweep_->PrepareProfilesForUpdate(changes.changedEntities, changes.entityChanges,
                                                snapping_ || IsSteppingWithoutUndo(), result)) {
     return false;
@@ -299,7 +299,7 @@ bool UpdateManager::PostUpdateModelRepair(bool postSolverOk, OperationsManager& 
   if (!postSolverOk && discoveredProceduralFeatures_.empty()) return false;
 
   bool repair = !extended.empty() || !discoveredProceduralFeatures_.empty();
-  if (repair && profileSweep_ && !profileSweep_->IsEmpty()) {
+  if (repair && !profileSweep_->IsEmpty()) {
     result = ResultTypeNotSupported;
     return false;
   }
@@ -374,7 +374,7 @@ void UpdateManager::ReturnToOperationStart() {
     operationStartMark_ = stepMark_;
     stepMark_ = kNullTag;
   } else {
-    interaction_->RollToMark(operationStartMark_);
+    RollBackKeepingUpdateMethod(operationStartMark_);
   }
 }
 

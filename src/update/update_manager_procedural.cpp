@@ -197,12 +197,12 @@ void UpdateManager::RemoveProceduralFeatures(const std::vector<FeatureBodyId>& f
     Tag partial = kNullTag;
     if (!removed.empty()) {
       partial = interaction_->CreateMark();
-      if (operationStartMark_ != kNullTag) interaction_->RollToMark(operationStartMark_);
+      if (operationStartMark_ != kNullTag) RollBackKeepingUpdateMethod(operationStartMark_);
     }
     recreateFeatures_.insert(recreateFeatures_.end(), further.begin(), further.end());
     FeatureSort::SortFeaturesInRecreateOrder(interaction_, recreateFeatures_);
     if (partial != kNullTag) {
-      interaction_->RollToMark(partial);
+      RollBackKeepingUpdateMethod(partial);
       interaction_->DeleteMark(partial);
     }
     const auto among = [](const std::vector<FeatureBodyId>& list, Tag feature) {

@@ -70,7 +70,6 @@ bool UpdateManager::MergeCoincidentProfileVertices(const EntityChangesForUpdate&
 
 bool UpdateManager::TestPrepareProfilesForUpdate(const std::set<Tag>& entities,
                                                  ResultType& result) {
-  if (!profileSweep_) profileSweep_ = std::make_unique<ProfileSweepManager>(interaction_);
   return profileSweep_->PrepareProfilesForUpdate(entities, EntityChangesForUpdate(),
                                                  snapping_ || IsSteppingWithoutUndo(), result);
 }

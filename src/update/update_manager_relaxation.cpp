@@ -374,7 +374,9 @@ void UpdateManager::ClearForReconfigure(std::unique_ptr<ConfigureManagerBase>& c
 bool UpdateManager::ConfigureAgain(std::unique_ptr<ConfigureManagerBase>& configureManager,
                                    OperationsManager& operations, ResultType& result) {
   if (configureMark_ == kNullTag) configureMark_ = interaction_->CreateMark();
-  const bool prepared = ConstructReplacementLookup(operations) && InitialiseProfileData(result);
+  // Clear has let the sketch map go with the profile map; both are filled again.
+  const bool prepared = ConstructReplacementLookup(operations) && InitialiseProfileData(result) &&
+                        InitialiseSketchData(result);
   configureManager.reset(ConfigureManagerFactory::CreateConfigureManager(
       interaction_, this, &operations, interaction_->GetConfigureOptions()->GetConfigureAlgorithm(),
       &GetConfigureConnections()));

@@ -132,7 +132,7 @@ void UpdateManager::AddSectionsOfPlane(const RefDefPair& plane) {
 // ---- Profiles and sketches, through the current sweep ----
 
 const ProfileMappingData* UpdateManager::GetProfileMappingData() const {
-  return profileSweep_ ? &profileSweep_->GetProfileMappingData() : nullptr;
+  return &profileSweep_->GetProfileMappingData();
 }
 
 namespace {

@@ -92,7 +92,7 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
   if (status == UpdateStatusUpdated) featuresOut_ = false;
   if (status != UpdateStatusUpdated && interaction_->GetPreviewMode() != PreviewModeFailureOnly) {
     if (interaction_->GetMarkByTag(stepStart)) {
-      interaction_->RollToMark(stepStart);
+      RollBackKeepingUpdateMethod(stepStart);
       ReturnToStepStart(std::move(start));
     } else if (RollBackToStepMark()) {
       featuresOut_ = featuresOutAtStepMark_;

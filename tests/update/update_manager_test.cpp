@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include "configure/framework/configure_options.h"
 #include "kernel/slb_utils.h"
+#include "model/parts/three_d_sketch.h"
+#include "update/profile_sweep_manager.h"
 #include "support/engine/session_test.h"
 #include "support/scratch.h"
 #include "zelmo/static_data.h"
@@ -31,6 +34,62 @@ TEST_F(UpdateManagerTest, StartTakesTheStepMarkOnceAndAbortReturnsToIt) {
   EXPECT_EQ(session->GetUpdateMethod(), UpdateMethodAutomatic);
   EXPECT_FALSE(update.HasStepMark());
   EXPECT_EQ(update.TestGetState(), UpdateManagerStateCleared);
+}
+
+// Each roll that ends an operation keeps the application's choice of method, made since the mark
+// that it rolls to: an abort to the start of the operation, taken where features come out of the
+// model at start, and a reset of configure.
+TEST_F(UpdateManagerTest, RollingAnOperationBackKeepsTheUpdateMethodAsTheApplicationSetIt) {
+  Ref(top);  // The session now rolls the block's partition.
+  {
+    SCOPED_TRACE("abort");
+    UpdateManager update(session);
+    ASSERT_EQ(update.RemoveFeaturesForUpdate(), ResultTypeOk);  // None to remove: only the mark.
+    MoveBody(block.GetTag(), {0, 0, 5});
+    session->SetUpdateMethod(UpdateMethodAutomatic);
+    EXPECT_EQ(update.Abort(), ResultTypeOk);
+    EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 4}), top);
+    EXPECT_EQ(session->GetUpdateMethod(), UpdateMethodAutomatic);
+  }
+  {
+    SCOPED_TRACE("reset configure");
+    session->SetUpdateMethod(UpdateMethodFaceChange);
+    Select(top);
+    ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+    ASSERT_TRUE(session->OperationConfigure(result)) << result;
+    session->SetUpdateMethod(UpdateMethodAutomatic);
+    EXPECT_EQ(session->OperationResetConfigure(), ResultTypeOk);
+    EXPECT_EQ(session->GetUpdateMethod(), UpdateMethodAutomatic);
+  }
+}
+
+// Nothing that configure handed on answers for it once the update manager is cleared; the profile
+// sweep manager is there all along, and empty.
+TEST_F(UpdateManagerTest, ClearLetsGoOfWhatConfigureHandedOn) {
+  UpdateManager fresh(session);
+  ASSERT_NE(fresh.GetProfileMappingData(), nullptr);
+  EXPECT_TRUE(fresh.GetProfileMappingData()->IsEmpty());
+
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  ASSERT_TRUE(ThreeDSketch::Create(session, {ZELMOBody(MakeRectangleWire(2, 1))}));
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  UpdateManager& update = *session->GetUpdateManager();
+  std::vector<Tag> free, touched;
+  update.CopyConfigureInformation(free, touched);
+  ASSERT_TRUE(update.IsAConfiguredEntity(top));
+  ASSERT_FALSE(free.empty() && touched.empty());
+  ASSERT_FALSE(update.GetSketchMap().empty());
+
+  update.Clear();
+  EXPECT_FALSE(update.IsAConfiguredEntity(top));
+  update.CopyConfigureInformation(free, touched);
+  EXPECT_THAT(free, testing::IsEmpty());
+  EXPECT_THAT(touched, testing::IsEmpty());
+  EXPECT_THAT(update.GetSketchMap(), testing::IsEmpty());
+  EXPECT_THAT(update.GetEntityGroups(), testing::IsEmpty());
+  session->OperationClear();
 }
 
 TEST_F(UpdateManagerTest, ANewDragValueMakesAStartedStepPendingAndNothingElse) {
