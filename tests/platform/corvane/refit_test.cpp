@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvane/geom/construct.h"
+#include "corvane/geom/trimmed_face.h"
 #include "corvane/geom/work.h"
 
 namespace corvane::bridge {
@@ -173,6 +174,42 @@ TEST(Refit, ShowsAMarchedEdgeRunsAlongItsSamplesWithoutSeekingTheirFeet) {
   // Seeking each sample's foot on the curve takes some 220 of its points; one point for each
   // sample, about 80.
   EXPECT_LT(points, 150u);
+}
+
+// A plane that all but touches a cylinder of radius 2 mm, tilted from its axis by 1.2e-4 and
+// leaving it 6.5 mm up: below that it dips in, by less than a micron, and meets the cylinder along
+// the two sides of an ellipse 16 m long, a few tens of microns apart. A file's straight edge of 0.3
+// mm runs between the two sides, from one end nearer the first to the other nearer the second. The
+// samples are near the ellipse, but its arc between the ends ran round its tip, or the whole of it
+// the long way; the edge must stay where its samples are.
+TEST(Refit, KeepsAnEdgeWhereItsSamplesAreWhereAPlaneAllButTouchesACylinder) {
+  constexpr double kRadius = 2e-3, kTilt = 1.2e-4, kLeaves = 6.5e-3;
+  const Cylinder cylinder{Frame(), kRadius};
+  const Plane plane{Frame::About({kRadius - kTilt * kLeaves, 0, 0}, {1, 0, -kTilt})};
+  const auto between = [&](double z, double share) {  // Of the way from one side to the other.
+    const double halfWidth = std::sqrt(2 * kRadius * kTilt * (kLeaves - z));
+    const double angle = (2 * share - 1) * halfWidth / kRadius;
+    return Vec3{kRadius * std::cos(angle), kRadius * std::sin(angle), z};
+  };
+  const Vec3 from = between(5.7e-3, 0.45), to = between(6e-3, 0.85);
+  Brep brep;
+  brep.faces = {{.surface = cylinder}, {.surface = plane}};
+  RoughEdge rough{.samples = {from, (from + to) / 2, to}, .faces = {0, 1}, .error = 3e-5};
+  rough.offered = Line{from, Unit(to - from)};
+  brep.vertices = {{.position = from}, {.position = to}};
+  brep.edges = {{.start = 0, .end = 1}};
+
+  ASSERT_NO_THROW(Refit(brep, {&rough, 1}));
+  const Brep::Edge& edge = brep.edges[0];
+  EXPECT_LT(LengthOf(edge.arc).amount, 2 * Distance(from, to));
+  for (double fraction : {0.25, 0.5, 0.75}) {
+    const Vec3 point = edge.arc.At(fraction);
+    EXPECT_LT(Distance(point, from + fraction * (to - from)), rough.error) << fraction;
+  }
+  const Vec3 start = edge.arc.At(edge.sense ? 0 : 1), end = edge.arc.At(edge.sense ? 1 : 0);
+  const double reach = edge.tolerance + kLinearTolerance;
+  EXPECT_LT(Distance(start, brep.vertices[0].position), reach + brep.vertices[0].tolerance);
+  EXPECT_LT(Distance(end, brep.vertices[1].position), reach + brep.vertices[1].tolerance);
 }
 
 }  // namespace

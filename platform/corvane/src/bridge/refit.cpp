@@ -6,6 +6,7 @@
 
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
+#include "corvane/geom/trimmed_face.h"
 #include "geom/curve_projector.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
@@ -222,8 +223,28 @@ class EdgeFitter {
     for (size_t i = 0; i < rough_.samples.size(); ++i) {
       if (!holds(feet.At(i))) return false;
     }
+    if (!IsRing() && IsClosed(Arc::Whole(curve)) && !StaysAlong(curve, feet)) return false;
     middleFoot_ = feet.KeptAt(rough_.samples.size() / 2);
     return true;
+  }
+
+  // Whether the arc of a closed curve from the foot of the first sample to that of the last, the
+  // way the curve runs at the middle one, keeps to the samples. Samples near a curve can still
+  // take an arc far from them: where a plane all but touches a cylinder, their ellipse's two sides
+  // run within a few tens of microns of each other, and the ends of an edge between them can fall
+  // on either side. Between feet on opposite sides the arc runs out round the ellipse's end, or
+  // the long way round the whole of it, metres for an edge of a fraction of a millimetre.
+  bool StaysAlong(const Curve& curve, SampleFeet& feet) const {
+    constexpr double kMostStretch = 2;
+    const std::vector<Vec3>& samples = rough_.samples;
+    const size_t last = samples.size() - 1, middle = samples.size() / 2;
+    const bool sense = Dot(curve.Tangent(feet.At(middle).parameter),
+                           samples[middle + 1] - samples[middle - 1]) > 0;
+    const Vec3 &from = feet.At(sense ? 0 : last).position, &to = feet.At(sense ? last : 0).position;
+    const Interval range = RangeBetween(curve, from, to, kLinearTolerance);
+    double path = 0;
+    for (size_t i = 1; i < samples.size(); ++i) path += Distance(samples[i - 1], samples[i]);
+    return LengthOf({curve, range}).amount <= kMostStretch * path + 4 * rough_.error;
   }
 
   bool Follows(const Curve& curve) {
