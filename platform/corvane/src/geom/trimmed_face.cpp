@@ -123,6 +123,7 @@ struct TrimFoot {
 struct Spoke {
   Vec3 direction;
   Vec3 curvature;
+  Vec3 offset;            // Of where it leaves, from the hub: a trim may end within reach of it.
   bool incoming = false;  // The loop runs against `direction`.
 };
 
@@ -133,8 +134,9 @@ void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spok
   const Arc& arc = trim.arc;
   const auto add = [&](double t, Side side) {
     const bool rising = side == Side::kAbove;
-    spokes.push_back({SignOf(rising) * arc.curve.Tangent(t, side),
-                      arc.curve.Evaluate(t, side).Curvature(), rising != trim.forward});
+    const CurvePoint point = arc.curve.Evaluate(t, side);
+    spokes.push_back({SignOf(rising) * arc.curve.Tangent(t, side), point.Curvature(),
+                      point.position - hub, rising != trim.forward});
   };
   const bool atLow = AreCoincident(arc.At(0), hub, reach);
   const bool atHigh = AreCoincident(arc.At(1), hub, reach);
@@ -151,16 +153,22 @@ void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spok
 }
 
 // Turning anticlockwise from a direction that is in the face, the first spoke met is an incoming
-// one. Spokes that leave together are told apart by how they bend; of a seam's two, the incoming is
-// first.
-bool IsBetweenSpokes(const Vec3& direction, const Vec3& normal, const std::vector<Spoke>& spokes) {
+// one. A spoke that leaves from within reach of the hub rather than from it is taken where it is
+// as far out as the point, `distance` from the hub: two trims that run side by side, as the sides
+// of a spike of the face narrower than their tolerances do, are then met in the order in which
+// they lie across. Spokes that leave together are told apart by how they bend; of a seam's two,
+// the incoming is first.
+bool IsBetweenSpokes(const Vec3& direction, double distance, const Vec3& normal,
+                     const std::vector<Spoke>& spokes) {
   constexpr double kBendWeight = 1e-4;
   constexpr double kSeamBias = 1e-12;
   double sharpest = kLinearTolerance;
   for (const Spoke& spoke : spokes) sharpest = std::max(sharpest, Length(spoke.curvature));
   const Vec3 from = Reject(direction, normal);
   const auto angle = [&](const Spoke& spoke) {
-    const Vec3 to = spoke.direction + kBendWeight / sharpest * spoke.curvature;
+    const Vec3 across =
+        Reject(spoke.offset, spoke.direction) / std::max(distance, kLinearTolerance);
+    const Vec3 to = spoke.direction + across + kBendWeight / sharpest * spoke.curvature;
     return WrapFrom(std::atan2(Determinant(normal, from, to), Dot(from, to)), 0, kTwoPi) -
            (spoke.incoming ? kSeamBias : 0);
   };
@@ -309,7 +317,8 @@ bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest)
     const bool passesBy = trim.edge != 0 && trim.edge != nearest.trim->edge;
     AddSpokes(trim, hub, std::max(reach, 2 * trim.tolerance), spokes, std::nullopt, passesBy);
   }
-  return IsBetweenSpokes(WayTo(point - hub, surface, foot), SignOf(sense) * foot.normal, spokes);
+  return IsBetweenSpokes(WayTo(point - hub, surface, foot), Distance(point, hub),
+                         SignOf(sense) * foot.normal, spokes);
 }
 
 // The nearest trim decides if the way to it over the surface is nearly straight. Where the surface

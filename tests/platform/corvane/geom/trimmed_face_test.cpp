@@ -80,6 +80,48 @@ TEST(TrimmedFace, AStripNarrowerThanTheToleranceHoldsNoPointBesideIt) {
   }
 }
 
+// A square 10 mm wide with a spike 1 mm tall on its top, or a notch as deep in from it, whose two
+// sides are 0.23 micron apart and end within their tolerances of one vertex, not at one point: a
+// file held such a face. Beyond the end of the spike the nearest trims are its two sides, which
+// leave within reach of each other the same way; taken as leaving from one point, they had the
+// face on every side of the spike's tip, out to the far side of the surface.
+TEST(TrimmedFace, ASpikeOrANotchNarrowerThanTheToleranceBoundsTheFaceWhereItsSidesLie) {
+  constexpr double kSide = 0.01, kAt = 0.004, kApart = 2.3e-7, kLength = 0.001;
+  constexpr double kTolerance = 2.3e-7;
+  for (const bool outwards : {true, false}) {
+    SCOPED_TRACE(outwards ? "a spike" : "a notch");
+    const double tip = outwards ? kSide + kLength : kSide - kLength;
+    // Anticlockwise from the lower left; the sides of the spike or notch are edges 4 and 5.
+    const std::vector<Vec3> corners{{0, 0, 0},
+                                    {kSide, 0, 0},
+                                    {kSide, kSide, 0},
+                                    {kAt + kApart, kSide, 0},
+                                    {kAt + kApart, tip, 0},
+                                    {kAt, tip, 0},
+                                    {kAt, kSide, 0},
+                                    {0, kSide, 0}};
+    TrimLoop loop;
+    for (int i = 0; i < std::ssize(corners); ++i) {
+      if (i == 4) continue;  // The two sides meet across the tip only within their tolerances.
+      const Vec3 &from = corners[i], &to = corners[(i + 1) % corners.size()];
+      const bool side = i == 3 || i == 5;
+      loop.trims.push_back({.arc = {Line{from, Unit(to - from)}, {0, Distance(from, to)}},
+                            .edge = i + 1,
+                            .startVertex = i == 5 ? 5 : i + 1,
+                            .endVertex = (i + 1) % 8 + 1,
+                            .tolerance = side ? kTolerance : kLinearTolerance});
+    }
+    const TrimmedFace face(Plane{}, true, {loop});
+    ASSERT_TRUE(CheckFace(face).empty());
+    for (const double x : {kAt - 3e-3, kAt - 1e-6, kAt + kApart / 2, kAt + 1e-6, kAt + 3e-3}) {
+      for (const double beyond : {1e-6, 1e-4, 3e-3}) {
+        const Vec3 point{x, outwards ? tip + beyond : tip - beyond, 0};
+        EXPECT_EQ(bool(face.Locate(point)), !outwards) << x << ", " << beyond;
+      }
+    }
+  }
+}
+
 // Both sides of a random cut must add up to the whole, and each must hold just its own points. The
 // poles and the period of the surface fall anywhere in them.
 TEST(TrimmedFace, TheTwoSidesOfAnyCutMakeUpAClosedSurface) {
