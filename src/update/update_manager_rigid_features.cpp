@@ -115,9 +115,11 @@ bool UpdateManager::ReintegrateAndApplyFaceChanges(const Tags& features, FaceCha
     status = ApplyFaceChangesWithRPFsRemoved(0, featureBodies, faceChanger, options, tracking,
                                              mappingList, replaced, result);
   }
-  // A change that the toolkit gave up at its bound of work is told apart from one that has no
-  // geometry: the caller hears the code that the toolkit's errors map to.
-  if (status == GYX_ERROR_search_bound_c && result == ResultTypeOk) {
+  // A change that the toolkit gave up at its bound of work, or refused at an edge or a vertex too
+  // loose for its body, is told apart from one that has no geometry: the caller hears the code
+  // that the toolkit's errors map to.
+  if ((status == GYX_ERROR_search_bound_c || status == GYX_ERROR_bad_tolerance_c) &&
+      result == ResultTypeOk) {
     result = ToolkitErrorToResult(status);
   }
   const bool answer = ok && status == 0;

@@ -633,6 +633,47 @@ TEST_F(DragScenarioTest, ADragGivenUpAtTheToolkitsBoundOfWorkSaysSo) {
   EXPECT_TRUE(IsValidSolid(wavy, volume));
 }
 
+// The edge between the top of the 10 x 6 x 4 block and its side at x = 10, made good only to 0.2:
+// more than a hundredth of the block's size, as a file may hold one in a valid solid. A drag of the
+// bottom, away from it, is made; a drag of the top, at it, is refused with the code that names a
+// tolerance, and the block is as it was.
+TEST_F(DragScenarioTest, AnEditAtAnEdgeTooLooseForItsSolidIsRefusedAndOneAwayFromItIsMade) {
+  const std::vector<int> ofTop = corvane::EdgesOf(top), ofSide = corvane::EdgesOf(side);
+  const auto loose = std::ranges::find_first_of(ofTop, ofSide);
+  ASSERT_NE(loose, ofTop.end());
+  {
+    corvane::Editor editor;
+    editor.SetTolerance(*loose, 0.2);
+    editor.Commit();
+  }
+  ASSERT_GT(corvane::ToleranceOf(*loose), corvane::LoosenessBound(block));
+  const std::vector<int> faces = BodyFaces(block);
+
+  ConfigureTopDrag();
+  Ok(api.OperationStart());
+  const Result<UpdateStatus> atTheEdge = StepTo(5);
+  EXPECT_EQ(atTheEdge.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(atTheEdge.code, ResultTypeBadTolerance);
+  Ok(api.OperationEnd());
+  Ok(api.OperationClear());
+  EXPECT_EQ(BodyFaces(block), faces);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+
+  Ok(api.ClearSelections());
+  Ok(api.AddSelectedReference(Ref(bottom)));
+  Ok(api.OperationSetDragLinear({5, 3, 0}, {0, 0, -1}, {5, 3, 0}));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear({5, 3, -1}));
+  const Result<UpdateStatus> away = api.OperationUpdate();
+  EXPECT_EQ(away.code, ResultTypeOk);
+  EXPECT_EQ(away.value, UpdateStatusUpdated);
+  Ok(api.OperationEnd());
+  Ok(api.OperationClear());
+  EXPECT_TRUE(IsValidSolid(block, 300));
+  EXPECT_EQ(FaceAt(block, {5, 3, -1}), bottom);
+}
+
 // Below the base circle the flanks of a gear of eleven teeth run straight in, leaving the involute
 // smoothly, to fillets on the root circle. Dragged into its tooth, such a foot cuts into the
 // involute and its fillet is remade. Dragged out, it would draw clear of the involute, which no

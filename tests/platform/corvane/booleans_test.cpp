@@ -955,10 +955,12 @@ TEST_F(BooleanTest, StepFileWithACurveThatGoesRoundItsSurfaceTooOftenIsRefusedWi
 
 // The translator heals a file whose edges miss their vertices by growing the tolerances of both,
 // and the body check takes whatever they cover. A block with a vertex moved onto the next corner
-// was read as a body whose edges were good only to the length of the block's edge, and whose
-// volume our measure and Open CASCADE's put 9% apart; such a body is refused.
-TEST_F(BooleanTest, StepFileWhoseEdgesMissTheirVerticesByFarIsRefused) {
+// is read as the block, with edges good only to the length of the block's edge, and Open CASCADE's
+// check and measure of the body agree with ours: it opens, loose as it is, and only a change of a
+// face at those edges is refused.
+TEST_F(BooleanTest, StepFileWhoseEdgesMissTheirVerticesByFarOpensAsTheSolidItHolds) {
   const Tag block = Block();
+  const double volume = BodyVolume(block);
   const ScratchFile file("loose.step");
   MustSucceed(WriteStep({&block, 1}, file.Path()));
   std::string text = file.Read();
@@ -978,9 +980,21 @@ TEST_F(BooleanTest, StepFileWhoseEdgesMissTheirVerticesByFarIsRefused) {
   text.replace(at, moved.size(), coordinates(points[0]).second);
   file.Write(text);
   const StepContents contents = ReadStep(file.Path());
-  EXPECT_THAT(contents.refusal, testing::StartsWith("solid 1 is too loose to be sound: an "));
-  EXPECT_THAT(contents.refusal, testing::EndsWith("more than a hundredth of the solid's size"));
-  EXPECT_TRUE(contents.bodies.empty());
+  EXPECT_EQ(contents.refusal, "");
+  ASSERT_EQ(contents.bodies.size(), 1);
+  const Tag body = contents.bodies[0];
+  EXPECT_NEAR(BodyVolume(body) / volume, 1, 1e-9);
+  double loosest = 0;
+  for (const auto members : {SLB_CLASS_edge, SLB_CLASS_vertex}) {
+    for (const Tag member : MembersOf(body, members)) {
+      loosest = std::max(loosest, ToleranceOf(member));
+    }
+  }
+  const Box3 box = BoundsOfTopology(body);
+  EXPECT_GT(loosest, Distance(box.low, box.high) / 100);
+  const SecondOpinion opinion = AskOpenCascade(body);
+  EXPECT_TRUE(opinion.valid);
+  EXPECT_NEAR(opinion.volume / volume, 1, 1e-9);
 }
 
 TEST(StepFilesTest, AreFoundByEitherNameInAnyCaseAtAnyDepth) {

@@ -202,6 +202,12 @@ Box3 BoundsOfTopology(Tag topology) {
   return box;
 }
 
+double LoosenessBound(Tag body) {
+  constexpr double kShareOfSize = 1e-2;
+  const Box3 box = BoundsOfTopology(body);
+  return kShareOfSize * Distance(box.low, box.high);
+}
+
 Tags FacesNear(Tag body, const Box3& box) {
   RequireClass(body, SLB_CLASS_body);
   return Companion<FaceIndex>(body).FacesNear(body, box);

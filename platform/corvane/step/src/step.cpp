@@ -388,23 +388,22 @@ Translation SolidsIn(const std::filesystem::path& file) {
   return translation;
 }
 
-// The loosest that an edge or a vertex of a body read may be, as a share of the diagonal of the
-// body's box. The translator heals a file whose edges miss their vertices by growing tolerances,
-// and the body check takes whatever they cover: a vertex moved onto the next corner of a block gave
-// edges good only to the length of the block's edge, in a body whose volume our measure and Open
-// CASCADE's put 9% apart. The loosest real part is good to a ten-thousandth of its size.
-constexpr double kLoosestShareOfSize = 1e-2;
+// Whether Open CASCADE's check passes the body, and its measure gives the body our volume to the
+// share that the checks of an edit ask of every body.
+bool AgreesWithOpenCascade(Tag body);
 
-// The loosest edge or vertex of the body, and how loose it is; none when all are within the share
-// above.
+// The loosest edge or vertex of the body, and how loose it is; none when all are within the body's
+// bound. The translator heals a file whose edges miss their vertices by growing tolerances, and the
+// body check takes whatever they cover: a vertex moved onto the next corner of a block gives edges
+// good only to the length of the block's edge. A valid solid may be loose so, and opens, where Open
+// CASCADE's check and measure of it agree with ours; a change of a face at such an edge is refused.
 std::optional<std::pair<Tag, double>> LoosestOf(Tag body) {
-  const Box3 box = BoundsOfTopology(body);
+  const double bound = LoosenessBound(body);
   std::optional<std::pair<Tag, double>> loosest;
   for (const SLB_class members : {SLB_CLASS_edge, SLB_CLASS_vertex}) {
     for (const Tag member : MembersOf(body, members)) {
       const double tolerance = ToleranceOf(member);
-      if (tolerance > kLoosestShareOfSize * Distance(box.low, box.high) &&
-          (!loosest || tolerance > loosest->second)) {
+      if (tolerance > bound && (!loosest || tolerance > loosest->second)) {
         loosest = {member, tolerance};
       }
     }
@@ -431,12 +430,14 @@ std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& 
               << ", " << y << ", " << z << ')';
       return refusal.str();
     }
-    if (const auto loosest = LoosestOf(body)) {
+    const auto loosest = LoosestOf(body);
+    if (loosest && !AgreesWithOpenCascade(body)) {
       std::ostringstream refusal;
       refusal << "solid " << bodies.size() << " is too loose to be sound: an "
               << (ClassOf(loosest->first) == SLB_CLASS_edge ? "edge" : "vertex")
               << " is only good to " << loosest->second
-              << ", more than a hundredth of the solid's size";
+              << ", more than a hundredth of the solid's size, and Open CASCADE's check of it "
+                 "fails or measures another volume";
       return refusal.str();
     }
   }
@@ -715,6 +716,20 @@ double ShareOfPieces(const Exporter& exporter, Tag face, const Vec3& apex, doubl
     volume += ShareOfVolume(piece, exporter.GetUnits().Out(apex), exporter.GetUnits(), accuracy);
   }
   return volume;
+}
+
+// Measured as `AskOpenCascade` measures it.
+bool AgreesWithOpenCascade(Tag body) {
+  constexpr double kVolumeShare = 1e-5;
+  const Box3 bounds = BoundsOfTopology(body);
+  const Exported exported = ExportBody(body, Units::For(bounds));
+  if (!exported.valid) return false;
+  double theirs = 0;
+  for (Tag face : FacesOf(body)) {
+    theirs += ShareOfPieces(*exported.exporter, face, bounds.Centre(), 1e-9);
+  }
+  const double ours = VolumeOfBody(body, bounds.Centre());
+  return std::abs(theirs - ours) <= kVolumeShare * std::abs(ours);
 }
 
 // Those of the body's regions of material.

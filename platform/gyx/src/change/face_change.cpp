@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -532,6 +533,21 @@ class FaceChanger {
   Counters followed_;  // Where the last method's follow ended.
 };
 
+// The body check takes whatever the tolerance of an edge or a vertex covers, so beside one looser
+// than its body allows, as a file may hold in a valid solid, a change could pass the check and be
+// no solid. A change of a face at such an edge or vertex is refused.
+void RequireTightBoundaries(SLB_tags faces) {
+  std::map<Tag, double> bounds;  // By body.
+  for (Tag face : faces) {
+    const auto [bound, isNew] = bounds.try_emplace(BodyOf(face));
+    if (isNew) bound->second = LoosenessBound(bound->first);
+    const auto isTight = [&](Tag member) { return ToleranceOf(member) <= bound->second; };
+    Require(std::ranges::all_of(EdgesOf(face), isTight) &&
+                std::ranges::all_of(VerticesOf(face), isTight),
+            GYX_ERROR_bad_tolerance_c);
+  }
+}
+
 }  // namespace
 
 void ChangeFaces(Editor& editor, SLB_tags faces, std::span<const int> changeIndices,
@@ -542,6 +558,7 @@ void ChangeFaces(Editor& editor, SLB_tags faces, std::span<const int> changeIndi
   RequireTolerance(tolerance);
   RequireAll(faces, SLB_CLASS_face);
   RequireOptions(options);
+  RequireTightBoundaries(faces);
 
   std::vector<FacePatch> patches;
   Tags patched, others;

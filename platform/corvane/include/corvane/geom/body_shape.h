@@ -34,6 +34,10 @@ double ToleranceOf(SLB_tag edgeOrVertex);
 
 // Tight; empty for topology without geometry.
 Box3 BoundsOfTopology(SLB_tag topology);
+// The loosest that an edge or a vertex of the body may be for a change of a face at it to be made
+// sound: a hundredth of the diagonal of the body's box. A file may hold a valid solid with an edge
+// good only to about that, and most are good to a ten-thousandth of their size.
+double LoosenessBound(SLB_tag body);
 // The faces of the body whose boxes overlap `box`, by rising tag.
 std::vector<SLB_tag> FacesNear(SLB_tag body, const Box3& box);
 

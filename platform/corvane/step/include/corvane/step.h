@@ -29,7 +29,8 @@ struct StepContents {
 
 // Makes a body, in metres and in the current partition, of each solid in the file. Seams are taken
 // out, and edges and vertices are worked out again from the surfaces. Every body passes the body
-// check: otherwise the whole file is refused, and nothing is made.
+// check, and one with an edge or a vertex looser than its `LoosenessBound` passes Open CASCADE's
+// check and measure as well: otherwise the whole file is refused, and nothing is made.
 StepContents ReadStep(const std::filesystem::path& file);
 
 // The STEP files anywhere below the folder, in name order: those named .step or .stp, whatever the
