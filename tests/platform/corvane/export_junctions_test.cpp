@@ -334,6 +334,83 @@ TEST_F(ExportJunctionTest, TheVertexOfAClosedEdgeIsNotMadeToReachAcrossIt) {
   EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-9);
 }
 
+// A slab on a half disc of radius kHalfDisc, kSlab thick: its top and bottom are each bounded by a
+// half circle and the straight edge across it, two edges between the same two vertices. The top's
+// straight edge is loose, by a tolerance that gives the top's vertices a reach of the whole
+// circumference.
+constexpr double kHalfDisc = 0.005, kSlab = 0.002;
+constexpr double kLooseAcross = kTwoPi * kHalfDisc / kVertexReach;
+
+Tag HalfDiscSlabWithALooseEdge() {
+  Brep brep;
+  for (double z : {0.0, kSlab}) {
+    const double tolerance = z > 0 ? kLooseAcross : 0;
+    brep.vertices.push_back({.position = {kHalfDisc, 0, z}, .tolerance = tolerance});
+    brep.vertices.push_back({.position = {-kHalfDisc, 0, z}, .tolerance = tolerance});
+  }
+  const auto halfCircleAt = [](double z) {
+    return Arc{Circle{Frame::About({0, 0, z}, kZAxis, kXAxis), kHalfDisc}, {0, kPi}};
+  };
+  const auto straight = [&](int from, int to, double tolerance = 0) {
+    const Vec3 &a = brep.vertices[from].position, &b = brep.vertices[to].position;
+    return Brep::Edge{.arc = {Line{a, Unit(b - a)}, {0, Distance(a, b)}},
+                      .start = from,
+                      .end = to,
+                      .tolerance = tolerance};
+  };
+  brep.edges = {
+      {.arc = halfCircleAt(0), .start = 0, .end = 1},      // 1
+      {.arc = halfCircleAt(kSlab), .start = 2, .end = 3},  // 2
+      straight(1, 0),                                      // 3
+      straight(3, 2, kLooseAcross),                        // 4
+      straight(0, 2),                                      // 5
+      straight(1, 3),                                      // 6
+  };
+  const auto loopOf = [](std::initializer_list<int> edges) {
+    Brep::Loop loop;
+    for (int edge : edges) loop.uses.push_back({std::abs(edge) - 1, edge > 0});
+    return loop;
+  };
+  brep.faces = {
+      {.surface = Plane{Frame::About({0, 0, kSlab}, kZAxis)}, .loops = {loopOf({2, 4})}},
+      {.surface = Plane{Frame::About({}, -kZAxis)}, .loops = {loopOf({-3, -1})}},
+      {.surface = Plane{Frame::About({}, -kYAxis)}, .loops = {loopOf({3, 5, -4, -6})}},
+      {.surface = Cylinder{Frame::About({}, kZAxis), kHalfDisc}, .loops = {loopOf({1, 6, -2, -5})}},
+  };
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// Where two edges run between the same two vertices, each edge's stretch near one vertex was the
+// whole edge, and so met the other's at the far vertex too. That meeting was taken for a crossing
+// near the first vertex, which was made to reach across the face to the other one. Open CASCADE
+// then finds most points of the body within that reach of a vertex, and sorting the faces of a
+// part into cells took it seconds a face. Each vertex needs only its own tolerance.
+TEST_F(ExportJunctionTest, TheVerticesOfAFaceOfTwoEdgesAreNotMadeToReachEachOther) {
+  const Tag body = HalfDiscSlabWithALooseEdge();
+  ASSERT_TRUE(IsValidBody(body));
+  EXPECT_NEAR(BodyVolume(body) / (kPi * kHalfDisc * kHalfDisc * kSlab / 2), 1, 1e-9);
+  const std::vector<TrimmedFace> faces = bridge::ShapesOfFaces({&body, 1});
+  const bridge::Units units = bridge::UnitsFor(faces);
+  const bridge::Exporter exporter(faces, units);
+  const Tag top = FaceAt(body, {0, kHalfDisc / 2, kSlab});
+  int vertices = 0;
+  for (const TopoDS_Face& face : exporter.FacesOf(top)) {
+    for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next()) {
+      ++vertices;
+      EXPECT_LT(BRep_Tool::Tolerance(TopoDS::Vertex(it.Current())), 2 * units.scale * kLooseAcross);
+    }
+  }
+  EXPECT_GT(vertices, 0);
+  const SecondOpinion opinion = AskOpenCascade(body);
+  EXPECT_TRUE(opinion.valid);
+  EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-9);
+}
+
 // A block 10 x 10 x 5 whose top lies on a biquadratic written past the edge x = 0 of it as far as
 // the surface can go: there it turns back over the top, rising above it as it goes, and touches it
 // once more at the middle of that edge. The nearest foot of that point may then be on the stretch

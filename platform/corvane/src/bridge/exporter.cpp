@@ -76,7 +76,20 @@ struct EdgeEnd {
   TopoDS_Edge edge;
   bool atStart = true;
   Handle(Geom2d_Curve) stretch;
+  TopoDS_Vertex far;  // The edge's other end.
 };
+
+// Whether the crossing of the two ends' stretches is the junction at the edges' other ends
+// rather than at `vertex`: where two edges run between the same two vertices, as round a face of
+// two edges, a stretch as long as its edge reaches the other vertex too, where the two meet as
+// they are meant to. A crossing nearer that vertex is its own to hold, and within its reach too.
+// Taken for one at `vertex`, it stretched the tolerance there to the length of the edges, and
+// Open CASCADE, finding much of the body within it, took seconds to cut 170 faces into cells.
+bool IsJunctionAtFarEnds(const TopoDS_Vertex& vertex, const EdgeEnd& a, const EdgeEnd& b,
+                         const gp_Pnt& crossing) {
+  if (a.far.IsNull() || !a.far.IsSame(b.far) || a.far.IsSame(vertex)) return false;
+  return BRep_Tool::Pnt(a.far).Distance(crossing) < BRep_Tool::Pnt(vertex).Distance(crossing);
+}
 
 // Edges of ours that meet at a shallow angle may cross a little way from the vertex that they
 // share: the body check takes a crossing within the reach of a vertex for their junction. Open
@@ -99,7 +112,8 @@ void ReachJunctions(const TopoDS_Face& face, double reach) {
     for (const auto& [vertex, atStart] : {std::pair{start, true}, {end, false}}) {
       if (vertex.IsNull()) continue;
       if (Handle(Geom2d_Curve) stretch = EndOfFlat(edge, face, atStart, reach); !stretch.IsNull()) {
-        ends.ChangeFromIndex(ends.Add(vertex, {})).push_back({edge, atStart, std::move(stretch)});
+        ends.ChangeFromIndex(ends.Add(vertex, {}))
+            .push_back({edge, atStart, std::move(stretch), atStart ? end : start});
       }
     }
   }
@@ -118,7 +132,10 @@ void ReachJunctions(const TopoDS_Face& face, double reach) {
         const Geom2dAPI_InterCurveCurve meeting(stretchOf(a), stretchOf(b), kOcctTolerance);
         for (int k = 1; k <= meeting.NbPoints(); ++k) {
           const gp_Pnt crossing = surface->Value(meeting.Point(k).X(), meeting.Point(k).Y());
-          if (BRep_Tool::Pnt(vertex).Distance(crossing) <= reach) Reach(vertex, crossing);
+          if (BRep_Tool::Pnt(vertex).Distance(crossing) <= reach &&
+              !IsJunctionAtFarEnds(vertex, a, b, crossing)) {
+            Reach(vertex, crossing);
+          }
         }
       }
     }
