@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -331,7 +332,8 @@ TEST_F(DragScenarioTest, AHoleOfAPlateOfManyHolesMovesAlone) {
 }
 
 // A hole dragged across the edge of the plate leaves a notch that splits the side, and one dragged
-// past it is gone: the solid is the plate with the hole where the drag put it.
+// past it is gone: the solid is the plate with the hole where the drag put it, and the update's
+// tracking says that the hole and the reference to it are gone.
 TEST_F(DragScenarioTest, AHoleDraggedAcrossOrPastTheEdgeOfAPlateNotchesItOrIsGone) {
   constexpr double r = kPlateHoleRadius;
   constexpr double kHole = std::numbers::pi * r * r;
@@ -345,8 +347,24 @@ TEST_F(DragScenarioTest, AHoleDraggedAcrossOrPastTheEdgeOfAPlateNotchesItOrIsGon
   const double before = 30 * 30 * kPlateThickness - 9 * kHole * kPlateThickness;
   const int hole = FaceAt(plate, {27, 15, 2.5});
   const int beside = FaceAt(plate, {17, 15, 2.5});
-  Ok(api.AddSelectedReference(Ref(hole)));
+  const int held = Ref(hole);
+  Ok(api.AddSelectedReference(held));
   const int mark = Ok(api.CreateMark());
+  // The old tags of the last update's records, of its kernel entities or of its references, that
+  // say what was deleted.
+  const auto deleted = [&](bool references) {
+    Array<int> records;
+    const int count = Ok(references ? api.TrackingGetZELMOData(&records)
+                                    : api.TrackingGetCorvaneMapData(&records));
+    std::set<int> tags;
+    for (int i = 0; i < count; ++i) {
+      if (Ok(api.TrackingDataGetType(records[i])) != TrackingDataTypeDeleted) continue;
+      Array<int> old;
+      Ok(api.TrackingDataGetOldTags(records[i], &old));
+      tags.insert(old.begin(), old.end());
+    }
+    return tags;
+  };
   for (const auto& [drag, faces, holeArea] : cases) {
     SCOPED_TRACE(drag);
     Ok(api.OperationSetDragLinear({27, 15, 2.5}, {1, 0, 0}, {27, 15, 2.5}));
@@ -356,6 +374,8 @@ TEST_F(DragScenarioTest, AHoleDraggedAcrossOrPastTheEdgeOfAPlateNotchesItOrIsGon
     const Result<UpdateStatus> update = api.OperationUpdate();
     EXPECT_EQ(update.code, ResultTypeOk);
     EXPECT_EQ(update.value, UpdateStatusUpdated);
+    EXPECT_EQ(deleted(false).contains(hole), holeArea == 0);
+    EXPECT_EQ(deleted(true).contains(held), holeArea == 0);
     Ok(api.OperationEnd());
     Ok(api.OperationClear());
     EXPECT_TRUE(IsValidSolid(plate, before + (kHole - holeArea) * kPlateThickness));

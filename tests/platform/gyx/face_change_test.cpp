@@ -2187,6 +2187,38 @@ FaceChanges BothHalves(const std::function<FaceChanges(double y)>& half) {
   return changes;
 }
 
+// Planes that lie within the tolerance of each other over their faces cannot be told apart, so a
+// top written in two such halves is one plane: moved alone, one half would leave the other as a
+// step or a sliver of no thickness, so the other goes with it and the two become one face. Here the
+// halves are 0.1 tolerance apart, either level or with the near half turned about their edge.
+TEST_P(FaceChangeTest, MovesBothHalvesOfATopWrittenInTwoWithinTheToleranceAsOnePlane) {
+  const auto onTop = [](double y) { return Vec3{50, y, 40}; };
+  const double gap = 0.1 * kLinearTolerance;
+  for (const double tilt : {0.0, gap / 30}) {
+    SCOPED_TRACE(tilt);
+    const SLB_tag halves = InHalvesWithATopApart(Block, onTop, tilt == 0 ? gap : 0);
+    if (tilt != 0) {
+      const SLB_tag near = FaceAt(halves, ToRecord(onTop(15)));
+      const Transform turn = Transform::Rotation({0, 30, 40}, {1, 0, 0}, tilt);
+      Editor editor;
+      editor.SetSurface(near, SurfaceOf(near).Transformed(turn), GetFace(near).sense);
+      editor.Commit();
+    }
+    Use(halves);
+    ASSERT_TRUE(IsValidSolid(body, 240000));
+    const int faces = std::ssize(BodyFaces(body));
+    for (const double y : {15.0, 45.0}) {
+      for (const double by : {0.1, -0.1}) {
+        SCOPED_TRACE(testing::Message() << "half at " << y << " by " << by);
+        const SLB_tag other = Face(onTop(60 - y));
+        const GYX_error error = Change({{Face(onTop(y)), Move({0, 0, by})}});
+        EXPECT_TRUE(IsTracked(GYX_track_merged_c, other));
+        EXPECT_TRUE(Gives(error, faces - 1, 6000 * (40 + by)));
+      }
+    }
+  }
+}
+
 // The block 100 x 60 x 40 with its edge along y at x = 100 rounded to 10, its top written in two
 // halves a little apart. Both lie within the tolerance of the edges that they share, but the rounds
 // remade on them run as far apart, and where the halves meet, four faces of two such pairs hold

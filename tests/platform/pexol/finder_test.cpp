@@ -100,6 +100,17 @@ TEST_P(Finder, FindsTheTopsAndTheFilletOfASlottedBlock) {
               ElementsAre(Find(Found::kTangent, fillet, end, 0)));
 }
 
+// Planes through one plane of points are coplanar whichever way each faces: here the top of a foot
+// and the underside of an overhang, both in the plane z = 2.
+TEST_P(Finder, FindsPlanesCoplanarWhicheverWayTheyFace) {
+  const SLB_tag body = MakeProfiledBar(
+      {{0, 0}, {10, 0}, {10, 2}, {6, 2}, {6, 6}, {-4, 6}, {-4, 2}, {0, 2}}, 6);
+  const SLB_tag foot = FaceAt(body, {8, 3, 2}), overhang = FaceAt(body, {-2, 3, 2});
+  Turn(Switch::kCoplanar, Type::kPlane, Type::kPlane);
+  EXPECT_THAT(FindFrom({Name(foot)}, {Name(body)}),
+              ElementsAre(Find(Found::kCoplanar, foot, overhang, 0)));
+}
+
 TEST_P(Finder, FindsEachRelationBetweenHoles) {
   const SLB_tag body = MakeBlockWith(
       20, 20, 4,

@@ -25,6 +25,7 @@
 #include "corvane/geom/work.h"
 #include "draft/conclude.h"
 #include "graft/attempts.h"
+#include "stored/items.h"
 #include "stored/measures.h"
 #include "stored/upkeep.h"
 
@@ -284,6 +285,21 @@ class FaceChanger {
     return options_.merge_faces && isStep(left) == isStep(right) && !WasFlush(draft, edge);
   }
 
+  // Neighbours that the kernel cannot tell from a changed plane go with it, unless its record asks
+  // for steps, which are then what parts them. A face named in the call, or whose surface another's
+  // is made from, keeps its own, and so does one that a stored item holds, such as a feature or a
+  // plate: its item would change without the caller's word.
+  void MergeNeighboursInOnePlane(Draft& draft, const BodyChange& work) {
+    Tags planes = work.faces;
+    std::erase_if(planes, [&](Tag face) { return AllowsSteps(*plan_.ChangeOf(face)); });
+    const auto mayMerge = [&](Id face) {
+      return !std::ranges::count(work.named, face) && !plan_.IsUnderOfAny(face) &&
+             ItemsOn(face).empty();
+    };
+    gyx::MergeNeighboursInOnePlane(
+        draft, planes, [&](Tag face) { return plan_.FinalShape(face); }, mayMerge);
+  }
+
   CheckOptions ChecksWanted() const {
     return {.distantClashes = options_.check_clash == GYX_check_clash_yes_c};
   }
@@ -399,6 +415,7 @@ class FaceChanger {
                                    bool& stopped) {
     Attempt attempt{Draft(work.body), Extensions(method.extension, method.carry, method.around)};
     auto& [draft, extensions, verdict, bent] = attempt;
+    if (options_.merge_faces) MergeNeighboursInOnePlane(draft, work);
     const std::optional<Bends> bends =
         method.bends ? std::optional(Bends(draft, work.faces, plan_.At(work.faces, 1)))
                      : std::nullopt;

@@ -19,4 +19,15 @@ bool WasFlush(const Draft& draft, Id edge);
 // and is so afterwards.
 void MergeFlushFaces(Draft& draft, const std::function<bool(Id edge)>& wanted);
 
+// Planes that lie within the linear tolerance of each other over their faces cannot be told apart:
+// moved alone, one would leave the other as a step, or as a sliver with no thickness. So into each
+// plane of `changed` whose change parts it from a neighbour in its plane, this merges that
+// neighbour, and in turn the neighbours of what it took that also lie in the plane. A neighbour is
+// taken where it faces the same way, `mayMerge` lets it go, and each of its edges lies within the
+// tolerance of the plane; `end` gives the surface that a changed face has at the end. The draft
+// must be as read from the model.
+void MergeNeighboursInOnePlane(Draft& draft, SLB_tags changed,
+                               const std::function<OrientedSurface(Tag face)>& end,
+                               const std::function<bool(Id face)>& mayMerge);
+
 }  // namespace gyx

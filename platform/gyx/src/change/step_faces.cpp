@@ -15,16 +15,6 @@ namespace {
 
 using Step = std::optional<OrientedSurface>;
 
-bool AllowsSteps(const GYX_FACE_change_s& change) {
-  if (const auto* transf = change.As<GYX_FACE_change_transf_s>()) {
-    return transf->options.step != GYX_transf_step_no_c || !transf->options.step_edges.empty();
-  }
-  if (const auto* offset = change.As<GYX_FACE_change_offset_s>()) {
-    return offset->options.step == GYX_offset_step_yes_c;
-  }
-  return change.Type() == GYX_change_taper_c;
-}
-
 bool IsInInnerLoop(Tag edge, Tag face) {
   const TrimmedFace shape = ShapeOfFace(face);
   return std::ranges::any_of(shape.TrimsNear(BoundsOfTopology(edge)), [&](const TrimIndex& index) {
@@ -153,6 +143,16 @@ class StepSite {
 };
 
 }  // namespace
+
+bool AllowsSteps(const GYX_FACE_change_s& change) {
+  if (const auto* transf = change.As<GYX_FACE_change_transf_s>()) {
+    return transf->options.step != GYX_transf_step_no_c || !transf->options.step_edges.empty();
+  }
+  if (const auto* offset = change.As<GYX_FACE_change_offset_s>()) {
+    return offset->options.step == GYX_offset_step_yes_c;
+  }
+  return change.Type() == GYX_change_taper_c;
+}
 
 void InsertStepFaces(Draft& draft, SLB_tags faces, SurfacePlan& plan) {
   Tags stepping(faces.begin(), faces.end());
