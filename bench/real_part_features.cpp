@@ -184,7 +184,7 @@ class PartRun {
       const GYX_FACE_change_s push{GYX_FACE_change_offset_s{{-3.317e-3}}};
       const GYX_error refusal = ChangeOne(face, push, {.grow = GYX_grow_fail_c});
       MustSucceed(SLB_PMARK_goto_2(mark_));
-      if (refusal != GYX_ERROR_face_clash_c) continue;
+      if (refusal != GYX_ERROR_face_clash_c && refusal != GYX_ERROR_distant_clash_c) continue;
       Run("repair clash", face, Volume::kLess,
           [&] { return ChangeOne(face, push, {.distant_clash = GYX_distant_clash_repair_c}); });
       if (++count == kMostOfAKind) return;

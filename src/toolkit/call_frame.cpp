@@ -40,6 +40,7 @@ constexpr ErrorResult kErrorResults[] = {
     {GYX_ERROR_geometry_failed_c, ResultTypeModellingFailed},
     {GYX_ERROR_duplicate_member_c, ResultTypeDuplicateFeatureMember},
     {GYX_ERROR_face_clash_c, ResultTypeFacesClash},
+    {GYX_ERROR_distant_clash_c, ResultTypeDistantClashRepairOff},
     {GYX_ERROR_blend_failed_c, ResultTypeBlendFailed},
     {GYX_ERROR_offset_failed_c, ResultTypeOffsetFailed},
     {GYX_ERROR_taper_failed_c, ResultTypeTaperFailed},

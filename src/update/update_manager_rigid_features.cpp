@@ -116,10 +116,12 @@ bool UpdateManager::ReintegrateAndApplyFaceChanges(const Tags& features, FaceCha
                                              mappingList, replaced, result);
   }
   // A change that the toolkit gave up at its bound of work, or refused at an edge or a vertex too
-  // loose for its body, is told apart from one that has no geometry: the caller hears the code
-  // that the toolkit's errors map to.
-  if ((status == GYX_ERROR_search_bound_c || status == GYX_ERROR_bad_tolerance_c) &&
-      result == ResultTypeOk) {
+  // loose for its body, is told apart from one that has no geometry, and one that only the
+  // distant-clash repair, left off, would have mended from one that cannot be mended: the caller
+  // hears the code that the toolkit's errors map to, and knows what it could switch on.
+  const bool tells = status == GYX_ERROR_search_bound_c || status == GYX_ERROR_bad_tolerance_c ||
+                     status == GYX_ERROR_distant_clash_c;
+  if (tells && result == ResultTypeOk) {
     result = ToolkitErrorToResult(status);
   }
   const bool answer = ok && status == 0;

@@ -694,6 +694,38 @@ TEST_F(DragScenarioTest, AnEditAtAnEdgeTooLooseForItsSolidIsRefusedAndOneAwayFro
   EXPECT_EQ(FaceAt(block, {5, 3, -1}), bottom);
 }
 
+// A pocket's floor dragged down through the block's bottom runs into a face that is not its
+// neighbour. The repair of such clashes is off by default, so the update is refused, and it says
+// that the repair would have mended this one: the application knows what to switch on. Switched
+// on, the floor breaks through.
+TEST_F(DragScenarioTest, ADragThatTheDistantClashRepairWouldMendSaysThatTheRepairIsOff) {
+  const int pocketed = MakeBlockWith(100, 60, 40, {RectangularInset(40, 20, 60, 40, 30)});
+  const int floor = FaceAt(pocketed, {50, 30, 30});
+  const auto dragDown = [&] {
+    Ok(api.AddSelectedReference(Ref(floor)));
+    Ok(api.OperationSetDragLinear({50, 30, 30}, {0, 0, -1}, {50, 30, 30}));
+    EXPECT_TRUE(Ok(api.OperationConfigure()));
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear({50, 30, -5}));
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    Ok(api.OperationEnd());
+    Ok(api.OperationClear());
+    return update;
+  };
+  const std::vector<int> faces = BodyFaces(pocketed);
+
+  const Result<UpdateStatus> off = dragDown();
+  EXPECT_EQ(off.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(off.code, ResultTypeDistantClashRepairOff);
+  EXPECT_EQ(BodyFaces(pocketed), faces);
+  EXPECT_TRUE(IsValidSolid(pocketed, 236000));
+
+  Ok(api.SetRepairDistantClashMode(RepairDistantClashModeOn));
+  const Result<UpdateStatus> on = dragDown();
+  EXPECT_EQ(on.value, UpdateStatusUpdated);
+  EXPECT_TRUE(IsValidSolid(pocketed, 224000));
+}
+
 // Below the base circle the flanks of a gear of eleven teeth run straight in, leaving the involute
 // smoothly, to fillets on the root circle. Dragged into its tooth, such a foot cuts into the
 // involute and its fillet is remade. Dragged out, it would draw clear of the involute, which no

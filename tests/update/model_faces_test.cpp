@@ -308,7 +308,7 @@ TEST_F(ModelTest, AChangeThatThrowsInsideTheToolkitIsRefusedAndLeavesTheBodyAsIt
 TEST_F(ModelTest, TheInteractionDecidesOnDistantClashesAndMerging) {
   const Tag pocketed = MakeBlockWith(100, 60, 40, {RectangularInset(40, 20, 60, 40, 30)});
   const Tag floor = FaceAt(pocketed, {50, 30, 30});
-  EXPECT_NE(Offset({floor}, -35), GYX_ERROR_none_c);
+  EXPECT_EQ(Offset({floor}, -35), GYX_ERROR_distant_clash_c);
   session->SetRepairDistantClashMode(RepairDistantClashModeOn);
   EXPECT_EQ(Offset({floor}, -35), GYX_ERROR_none_c);
   EXPECT_TRUE(IsValidSolid(pocketed, 224000));

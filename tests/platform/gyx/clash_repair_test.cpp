@@ -120,10 +120,13 @@ TEST_P(ClashRepairTest, ARepairSearchesAgainOnlyThePairsOfFacesThatTheChangeMade
       << byTheChange << " pairs searched by the change, " << byACheck << " by a check";
 }
 
+// Refused, it says that the repair would have mended it.
 TEST_P(ClashRepairTest, APocketBreaksThroughOnlyWhenDistantClashesMayBeRepaired) {
   Use(MakeBlockWith(100, 60, 40, {RectangularInset(40, 20, 60, 40, 30)}));
   const FaceChanges deeper = {{Face({50, 30, 30}), Move({0, 0, -35})}};
-  EXPECT_TRUE(IsRefused(Change(deeper)));
+  const GYX_error off = Change(deeper);
+  EXPECT_EQ(off, GYX_ERROR_distant_clash_c);
+  EXPECT_TRUE(IsRefused(off));
   options.distant_clash = GYX_distant_clash_repair_c;
   EXPECT_TRUE(Gives(Change(deeper), 10, 224000));
 }

@@ -2673,8 +2673,9 @@ TEST_P(FaceChangeTest, TellsTheCallerOfClashes) {
   EXPECT_THAT((GYX_tag_list{clashes[0].host_faces[0], clashes[1].host_faces[0]}),
               testing::UnorderedElementsAre(top, bottom));
 
+  // The repair, which is off, would have mended this one.
   clashes.clear();
-  EXPECT_EQ(Change({{floor, Move({0, 0, -35})}}), GYX_ERROR_face_clash_c);
+  EXPECT_EQ(Change({{floor, Move({0, 0, -35})}}), GYX_ERROR_distant_clash_c);
   ASSERT_FALSE(clashes.empty());
   EXPECT_EQ(clashes[0].type, GYX_clash_distant_c);
   EXPECT_THAT(clashes[0].fixed_faces, testing::Contains(bottom));

@@ -25,8 +25,11 @@ enum : GYX_error {
   // The request was sound, but the model does not allow it.
   GYX_ERROR_geometry_failed_c = 18027,  // Any geometric failure without a code of its own.
   GYX_ERROR_face_clash_c = 18034,       // Faces cross, and repair was refused or failed.
-  GYX_ERROR_blend_failed_c = 18036,     // No blend or chamfer of that size fits its unders.
-  GYX_ERROR_offset_failed_c = 18037,    // A radius would vanish or turn negative.
+  // Faces run into faces elsewhere in the body, and the repair of such clashes, which the call left
+  // off, would have mended them: the change is refused all the same.
+  GYX_ERROR_distant_clash_c = 18035,
+  GYX_ERROR_blend_failed_c = 18036,   // No blend or chamfer of that size fits its unders.
+  GYX_ERROR_offset_failed_c = 18037,  // A radius would vanish or turn negative.
   GYX_ERROR_taper_failed_c = 18039,
   GYX_ERROR_dependency_cycle_c = 18068,  // Changes that each wait for the other.
   GYX_ERROR_not_offset_c = 18066,        // The faces do not lie at that distance.

@@ -513,6 +513,7 @@ class FaceChanger {
               .grow = options_.grow,
               .callback = options_.clash_callback,
               .repairDistant = options_.distant_clash == GYX_distant_clash_repair_c,
+              .triesDistant = true,
               .allowSelfIntersection = options_.self_intersection == GYX_self_intersection_allow_c,
               .allowDisjoint = options_.allow_disjoint,
               .mergeFaces = options_.merge_faces},

@@ -83,13 +83,23 @@ void WithinBound(Work&& work) {
   Require(!limit.IsSpent(), GYX_ERROR_search_bound_c);
 }
 
-}  // namespace
-
-void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy) {
+// Tells the callback of every clash. Answers whether only the distant-clash repair, which the
+// policy leaves off, stands in the way of repairing them.
+bool IsRepairableBut(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy) {
   GYX_grow grow = GYX_grow_auto_c;
   for (const GYX_clash_s& clash : clashes) grow = std::max(grow, GrowFor(clash, policy));
   const bool isDistant = clashes.front().type == GYX_clash_distant_c;
-  Require(grow < GYX_grow_no_c && (policy.repairDistant || !isDistant), GYX_ERROR_face_clash_c);
+  Require(grow < GYX_grow_no_c && (policy.repairDistant || !isDistant || policy.triesDistant),
+          GYX_ERROR_face_clash_c);
+  return isDistant && !policy.repairDistant;
+}
+
+}  // namespace
+
+void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy) {
+  ClashPolicy untried = policy;
+  untried.triesDistant = false;
+  IsRepairableBut(clashes, untried);
 }
 
 std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
@@ -97,10 +107,11 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
   Require(!verdict.broken, GYX_ERROR_geometry_failed_c);
   const Tag body = draft.Body();
   const bool repairs = !verdict.clashes.empty() && !policy.allowSelfIntersection;
+  bool onTrial = false;  // The repair is made only to tell whether it would have mended them.
   if (repairs) {
     std::vector<GYX_clash_s> clashes;
     for (const Clash& clash : verdict.clashes) clashes.push_back(Describe(draft, clash));
-    RequireRepairable(clashes, policy);
+    onTrial = IsRepairableBut(clashes, policy);
   }
 
   const bool countsPieces = !policy.allowDisjoint && (repairs || draft.ShellsChanged());
@@ -111,7 +122,7 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
   const PassedShapes before = repairs ? ShapesBefore(body) : PassedShapes{};
   if (repairs) MeasureBeforeRepair(before);
   std::map<Id, Tag> made = Commit(draft, editor);
-  WithinBound([&] {
+  const auto repair = [&] {
     if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed, removed, before);
     Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
     Require(!countsPieces || ConnectedPieces(body).size() <= pieces, GYX_ERROR_geometry_failed_c);
@@ -119,8 +130,17 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
         BodyTypeOf(body) == SLB_BODY_type_solid_c) {
       RequireSoundShells(body);
     }
-  });
-  return made;
+  };
+  if (!onTrial) {
+    WithinBound(repair);
+    return made;
+  }
+  try {
+    WithinBound(repair);
+  } catch (const Failure&) {
+    Fail(GYX_ERROR_face_clash_c);
+  }
+  Fail(GYX_ERROR_distant_clash_c);
 }
 
 }  // namespace gyx

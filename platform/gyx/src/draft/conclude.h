@@ -16,6 +16,9 @@ struct ClashPolicy {
   GYX_grow grow = GYX_grow_auto_c;
   GYX_clash_callback callback;
   bool repairDistant = false;
+  // Where distant clashes are not to be repaired, the repair is still made on trial, so that a
+  // refusal can say that it would have mended them (GYX_ERROR_distant_clash_c).
+  bool triesDistant = false;
   bool allowSelfIntersection = false;  // Clashes are then neither reported nor repaired.
   bool allowDisjoint = true;
   bool allowNegated = false;
@@ -46,8 +49,9 @@ struct ConcludeWork {
 
 // `verdict` is that of Check on the draft as it is. Answers as Commit does,
 // though a repair may have replaced some of that topology. Fails with
-// GYX_ERROR_geometry_failed_c, GYX_ERROR_face_clash_c, GYX_ERROR_body_negated_c or
-// GYX_ERROR_search_bound_c.
+// GYX_ERROR_geometry_failed_c, GYX_ERROR_face_clash_c, GYX_ERROR_distant_clash_c,
+// GYX_ERROR_body_negated_c or GYX_ERROR_search_bound_c. A repair on trial that fails, or runs out
+// of its bound, refuses with GYX_ERROR_face_clash_c, as without the trial.
 std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
                            Editor& editor);
 

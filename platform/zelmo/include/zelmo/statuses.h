@@ -147,6 +147,9 @@ ZELMO_ENUM(ResultType, ResultTypeOk,
   ResultTypeEqualCurvatureNeedsHelpData = 169,  // On a B-curve.
   ResultTypeVersionNotSupported = 171,  // The API version asked for is newer than the engine.
   ResultTypeCurveEndsDoNotMeet = 172,  // Ends to be connected are missing or apart.
+  // The faces would run into faces elsewhere in the body, which the distant-clash repair would have
+  // mended had it been on (`SetRepairDistantClashMode`).
+  ResultTypeDistantClashRepairOff = 173,
 
   // Errors of the face-change toolkit that are handed on as they are (gyx/types.h).
   ResultTypeBadToolkitOption = 61,
