@@ -1,5 +1,7 @@
 // Bodies as Open CASCADE is handed them, for booleans and for its check.
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -264,25 +266,46 @@ TEST_F(ExportTest, AnOffsetOfASplineThatGoesRightRoundGoesOutWithItsVolume) {
 // planes x = 0, y = 0 and z = 0 square, so that its offsets do too. Normal outwards; millimetres.
 struct PoleCorner {
   double radius;
-  double offset;  // Inwards when negative.
+  double offset;  // Inwards when negative; none at 0, where the patch itself goes out.
+  // How far round past the planes x = 0 and y = 0, in radians, the two middle rows of points
+  // reach on each side: the planes then cut the patch along curves that come to the point with u
+  // changing as they go, where at 0 they run along its borders.
+  double flare = 0;
 
   BSurface Base() const {
     constexpr double kHandle = 0.5523;  // Of a cubic that is nearly a quarter circle.
-    const std::pair<double, double> round[] = {{1, 0}, {1, kHandle}, {kHandle, 1}, {0, 1}};
+    const std::array<Vec3, 4> round{Vec3{1, 0, 0}, {1, kHandle, 0}, {kHandle, 1, 0}, {0, 1, 0}};
     const std::pair<double, double> profile[] = {
         {radius, 0}, {radius, kHandle * radius}, {kHandle * radius, radius}, {0, radius}};
     const BSurface::Direction cubic{3, {0, 0, 0, 0, 1, 1, 1, 1}};
     BSurface corner{cubic, cubic};
-    for (const auto& [x, y] : round) {
-      for (const auto& [r, z] : profile)
-        corner.points.push_back(kMillimetre * Vec3{r * x, r * y, z});
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        const auto& [r, z] = profile[j];
+        const bool flares = flare != 0 && (j == 1 || j == 2);
+        const Vec3 across = flares ? ArcFrom(-flare, kPi / 2 + flare)[i] : round[i];
+        corner.points.push_back(kMillimetre * (r * across + Vec3{0, 0, z}));
+      }
     }
     return corner;
   }
 
-  // The offset, closed by the three planes through the origin.
+  // A cubic that is nearly the arc of the unit circle round z from angle `from` to `to`.
+  static std::array<Vec3, 4> ArcFrom(double from, double to) {
+    const double handle = 4.0 / 3 * std::tan((to - from) / 4);
+    const Vec3 start{std::cos(from), std::sin(from), 0}, end{std::cos(to), std::sin(to), 0};
+    return {start, start + handle * Vec3{-start.y, start.x, 0},
+            end - handle * Vec3{-end.y, end.x, 0}, end};
+  }
+
+  Surface Side() const {
+    if (offset == 0) return Base();
+    return OffsetSurface{Base(), kMillimetre * offset};
+  }
+
+  // The side, closed by the three planes through the origin.
   Tag Make() const {
-    const Surface surface = OffsetSurface{Base(), kMillimetre * offset};
+    const Surface surface = Side();
     const double reach = kMillimetre * (radius + offset);
     Brep brep;
     brep.vertices = {{.position = {}},
@@ -316,7 +339,7 @@ struct PoleCorner {
   // The planes hold the origin, so the cones from it to them are flat and the offset's alone is
   // the volume: summed here by three-point Gauss rules over a grid of cells.
   double Volume() const {
-    const Surface surface = OffsetSurface{Base(), kMillimetre * offset};
+    const Surface surface = Side();
     constexpr int kCells = 60;
     const double spread = std::sqrt(0.15);
     const std::pair<double, double> nodes[] = {{0.5 - spread, 5}, {0.5, 8}, {0.5 + spread, 5}};
@@ -352,6 +375,26 @@ TEST_F(ExportTest, AnOffsetOfASplineThatClosesToAPointGoesOutWithItsVolume) {
     EXPECT_TRUE(whole.valid);
     EXPECT_NEAR(whole.volume / ours, 1, 1e-6);
     const SecondOpinion shares = OpinionOfChanges(body, kAccuracy).Ask();
+    EXPECT_TRUE(shares.valid);
+    EXPECT_NEAR(shares.volume / ours, 1, 1e-6);
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
+}
+
+// Each cut's curve in the patch's parameters is fitted, and the point that it comes to is a whole
+// side of those parameters, where any u is the same place: the curve went out ending where the
+// fit's finer steps took it, and the side of the point began where coarser ones did, so the wire
+// did not close and Open CASCADE's check failed the body, however sound.
+TEST_F(ExportTest, CurvesThatComeToThePointOfASplineAtAnAngleCloseTheirWire) {
+  for (double flare : {0.2, 0.4}) {
+    SCOPED_TRACE(flare);
+    Tag body = PoleCorner{.radius = 4, .offset = 0, .flare = flare}.Make();
+    ASSERT_TRUE(IsValidBody(body));
+    const double ours = BodyVolume(body);
+    const SecondOpinion whole = AskOpenCascade(body);
+    EXPECT_TRUE(whole.valid);
+    EXPECT_NEAR(whole.volume / ours, 1, 1e-6);
+    const SecondOpinion shares = OpinionOfChanges(body).Ask();
     EXPECT_TRUE(shares.valid);
     EXPECT_NEAR(shares.volume / ours, 1, 1e-6);
     MustSucceed(SLB_ENTITY_delete({&body, 1}));

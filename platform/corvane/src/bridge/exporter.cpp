@@ -431,8 +431,15 @@ class Exporter::FaceMaker {
     laid.flat = StraightCurve(laid.path, range);
     if (laid.flat.IsNull()) {
       const bool isExact = open_.face.GetSurface().IsAnalytic();
+      const std::vector<double> first = steps;
       laid.flat = FittedCurve(trim.arc.curve, rate,
                               (isExact ? kCurveFitTolerance : kSurfaceFitTolerance) / 2, steps);
+      // The fit holds to the edge in space, where any value of the free parameter at a pole is
+      // the same point, and it takes the pole's limit from finer steps than the path's: the path is
+      // the fit's own, so that the curves of a wire are joined up where they really end.
+      for (size_t i = 0; i < first.size(); ++i) {
+        laid.path[i] = ToPlace(laid.flat->Value(rate * first[i]));
+      }
     }
     laid.gap = GapBetween(piece.curve, laid.flat, steps);
     return laid;
