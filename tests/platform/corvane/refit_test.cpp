@@ -212,5 +212,59 @@ TEST(Refit, KeepsAnEdgeWhereItsSamplesAreWhereAPlaneAllButTouchesACylinder) {
   EXPECT_LT(Distance(end, brep.vertices[1].position), reach + brep.vertices[1].tolerance);
 }
 
+// A floor z = 0 and a trough z = y^2 - e(x) along x that dips through it by e = 1e-5 up to
+// x = 0.7, so that they cross at a shallow angle along y = sqrt(e), and then comes up to lie a
+// nanometre clear of the floor and to touch it at x = 1: there they all but touch, and meet
+// nowhere but at the end.
+TEST(Refit, TakesNoMarchedCurveAcrossAStretchWhereItsSurfacesOnlyAllButTouch) {
+  constexpr double kDip = 1e-5, kClear = 1e-9, kHalfWidth = 0.1;
+  BSurface trough{.u = {.degree = 1, .knots = {0, 0, 0.7, 0.8, 1, 1}},
+                  .v = {.degree = 2, .knots = {0, 0, 0, 1, 1, 1}}};
+  for (double dip : {kDip, kDip, -kClear, 0.0}) {
+    for (const auto& [y, z] : {std::pair{-kHalfWidth, kHalfWidth * kHalfWidth},
+                               {0.0, -kHalfWidth * kHalfWidth},
+                               {kHalfWidth, kHalfWidth * kHalfWidth}}) {
+      trough.points.push_back({0, y, z - dip});
+    }
+  }
+  const double columns[] = {0, 0.7, 0.8, 1};
+  for (size_t i = 0; i < trough.points.size(); ++i) trough.points[i].x = columns[i / 3];
+  const Surface floor = Plane{}, side = trough;
+  // Where the trough comes nearest the floor, across x.
+  const auto edgeAt = [&](double x) {
+    const double dip = -side.Position({x, 0.5}).z;
+    return Vec3{x, dip > 0 ? std::sqrt(dip) : 0.0, 0};
+  };
+  Brep brep;
+  brep.faces = {{.surface = floor}, {.surface = side}};
+  RoughEdge rough{.faces = {0, 1}, .error = 1e-6};
+  constexpr int kSamples = 21;
+  for (int i = 0; i < kSamples; ++i) rough.samples.push_back(edgeAt(double(i) / (kSamples - 1)));
+  // The curve that a file gives the edge: through where the two come nearest, but a tenth of a
+  // micron off them, as a file's curves are, so that it is not taken as it stands.
+  constexpr double kOff = 1e-7;
+  std::vector<Vec3> along;
+  std::vector<double> xs;
+  constexpr int kAlong = 401;
+  for (int i = 0; i < kAlong; ++i) {
+    along.push_back(edgeAt(xs.emplace_back(double(i) / (kAlong - 1))) + kOff * kZAxis);
+  }
+  rough.offered = Interpolate(along, xs, false);
+  brep.vertices = {{.position = rough.samples.front()}, {.position = rough.samples.back()}};
+  brep.edges = {{.start = 0, .end = 1}};
+
+  ASSERT_NO_THROW(Refit(brep, {&rough, 1}));
+  // The edge runs along where the two come nearest to within a hundredth of a millimetre, as the
+  // file's curve does: a curve marched over the stretch where they all but touch jumped some tens
+  // of microns from side to side there.
+  const Brep::Edge& edge = brep.edges[0];
+  constexpr double kNear = 1e-5;
+  constexpr int kDense = 200;
+  for (int i = 0; i <= kDense; ++i) {
+    const Vec3 point = edge.arc.At(double(i) / kDense);
+    EXPECT_LT(Distance(point, edgeAt(point.x)), kNear) << "at x = " << point.x;
+  }
+}
+
 }  // namespace
 }  // namespace corvane::bridge

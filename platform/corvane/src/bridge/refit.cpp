@@ -4,6 +4,9 @@
 
 #include "bridge/refit.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
 #include "corvane/geom/trimmed_face.h"
@@ -317,10 +320,55 @@ class EdgeFitter {
     const std::optional<Arc> direct =
         IntersectBetween(surfaces_[0], surfaces_[1], *start, points[1] - points[0],
                          IsRing() ? std::nullopt : std::optional(points.back()));
-    if (direct && IsRoughlyAlong(direct->curve)) return direct->curve;
+    if (direct && IsRoughlyAlong(direct->curve) && MovesAsItRuns(direct->curve)) {
+      return direct->curve;
+    }
     const std::optional<Curve> guided =
         FollowIntersection(surfaces_[0], surfaces_[1], points, edge_.start == edge_.end);
-    return guided && IsRoughlyAlong(*guided) ? *guided : Curve();
+    return guided && IsRoughlyAlong(*guided) && MovesAsItRuns(*guided) ? *guided : Curve();
+  }
+
+  // Where the surfaces lie within rounding of each other across a strip, as where they touch, or
+  // all but touch, without crossing, a point settled onto both may land anywhere in the strip, and
+  // a marched curve through such a stretch jumps from side to side while its derivatives, taken
+  // from the surfaces' crossing, point elsewhere: it is no curve that the surfaces fix, and its
+  // faces are measured wrong along it. Each stretch between stations that ends where they meet at
+  // a shallow angle must move as its derivatives say, at points spread along it. Elsewhere a
+  // settled point is held across the curve as firmly as the surfaces cross.
+  static bool MovesAsItRuns(const Curve& curve) {
+    constexpr double kShallowSine = 1e-2;
+    constexpr int kSamples = 8;  // Along each stretch that is looked at.
+    // The step of the difference: a share of the space between samples, but no less than what a
+    // settled point's last digits, some thousandths of the tolerance, let it tell apart to the
+    // mismatch. A stretch too short for that cannot take its points far from where its ends and
+    // their tangents put them.
+    constexpr double kStepShare = 1e-3;
+    constexpr double kLeastStep = 10 * kLinearTolerance;
+    constexpr double kMostMismatch = 1e-3;
+    const IntersectionCurve* marched = curve.As<IntersectionCurve>();
+    if (!marched || marched->guide.empty()) return true;
+    const auto isShallow = [&](const IntersectionCurve::GuidePoint& station) {
+      const Vec3 crossing =
+          Cross(marched->first.Normal(station.feet[0]), marched->second.Normal(station.feet[1]));
+      return Length(crossing) < kShallowSine;
+    };
+    const auto& guide = marched->guide;
+    bool shallow = isShallow(guide.front());
+    for (size_t i = 1; i < guide.size(); ++i) {
+      const bool wasShallow = std::exchange(shallow, isShallow(guide[i]));
+      if (!wasShallow && !shallow) continue;
+      const Interval stretch{guide[i - 1].parameter, guide[i].parameter};
+      const double spacing = stretch.Length() / kSamples;
+      const double step = std::max(kStepShare * spacing, kLeastStep);
+      if (2 * step > spacing) continue;
+      for (int k = 0; k < kSamples; ++k) {
+        const double t = stretch.At((k + 0.5) / kSamples);
+        const Vec3 rate = curve.Derivatives(t, 1)[1];
+        const Vec3 moved = (curve.Position(t + step) - curve.Position(t - step)) / (2 * step);
+        if (!(Distance(moved, rate) <= kMostMismatch * Length(rate))) return false;
+      }
+    }
+    return true;
   }
 
   // Only tells one branch from another: where faces meet at a shallow angle, samples that are
