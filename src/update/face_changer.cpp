@@ -69,9 +69,10 @@ FaceChanger::~FaceChanger() {
     ResultType ignored = ResultTypeOk;
     ZELMOBody(body).Delete(interaction_->GetVersion(), &ignored);
   }
-  // A roll back may have taken a curve already; tags are never used again.
-  for (const Tag curve : temporaryCurves_) {
-    if (utils.IsEntity(curve)) utils.EntityDelete(curve);
+  // The toolkit copies what it takes from them. A roll back may have taken one already; tags are
+  // never used again.
+  for (const Tag geometry : temporaryGeometry_) {
+    if (utils.IsEntity(geometry)) utils.EntityDelete(geometry);
   }
 }
 

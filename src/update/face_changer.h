@@ -336,6 +336,8 @@ class FaceChanger {
                                           Records& records, GeometryChanges& changes);
   // Moves the edges swept from the ends of the profile edge onto the new curve.
   void AddProfileVertexChanges(Tag profileEdge, Tag curve);
+  // Takes a curve or surface made for a record as the changer's own; gives it back.
+  Tag KeepUntilDone(Tag geometry);
 
   // ==== Related profile and sketch edges (face_changer_wireframe.cpp)
 
@@ -432,8 +434,9 @@ class FaceChanger {
   // Those that are still alive are deleted with the face changer.
   const Tags& GetTemporaryBodies() const { return temporaryBodies_; }
   void SetTemporaryBodies(const Tags& bodies) { temporaryBodies_ = bodies; }
-  // The new profile curves that swept faces' records name; deleted with the face changer.
-  const Tags& GetTemporaryCurves() const { return temporaryCurves_; }
+  // The new profile curves and swept surfaces that swept faces' records name: the changer's own,
+  // deleted with it, whether or not their records were applied.
+  const Tags& GetTemporaryGeometry() const { return temporaryGeometry_; }
   void AddUnchangedFace(Tag face);
   bool IsPatchFace(Tag face) const;
   // Labels the chamfer with a copy, which is removed with the face changer. A chamfer that is
@@ -565,7 +568,7 @@ class FaceChanger {
   std::vector<std::unique_ptr<TemporaryChamferLabelData>> temporaryChamferLabels_;
   OperationPacket savedPacket_;
   Tags temporaryBodies_;
-  Tags temporaryCurves_;
+  Tags temporaryGeometry_;
 };
 
 }  // namespace ZELMOUNIT017

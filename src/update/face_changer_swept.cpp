@@ -77,18 +77,22 @@ Tag FaceChanger::CreateSweptBcurveSurface(Tag face, GeometryChangeForUpdate& cha
       !interaction_->IsProfileEntity(edge, &profile) || !profile) {
     return kNullTag;
   }
-  curve = update_->CreateProfileEdgeBcurve(edge, change);
-  if (curve == kNullTag) return kNullTag;
   // The record's edge entry names the curve until the face change has been applied or given up.
-  temporaryCurves_.push_back(curve);
+  curve = KeepUntilDone(update_->CreateProfileEdgeBcurve(edge, change));
+  if (curve == kNullTag) return kNullTag;
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const CurrentPartitionGuard partition(utils.EntityGetPartition(edge));
-  const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
+  const Tag surface = KeepUntilDone(utils.SweptCreate(curve, profile->GetPlaneNormal()));
   utils.GetOrientedGeometry(face, sense);
   BcurveData made;
   if (utils.BCurveGetData(curve, made)) interaction_->SetProfileEdgeBcurveData(edge, made);
   if (change.GetBcurveChangedData().GetBcurveData().IsValid()) AddProfileVertexChanges(edge, curve);
   return surface;
+}
+
+Tag FaceChanger::KeepUntilDone(Tag geometry) {
+  if (geometry != kNullTag) temporaryGeometry_.push_back(geometry);
+  return geometry;
 }
 
 void FaceChanger::AddProfileVertexChanges(Tag profileEdge, Tag curve) {
@@ -129,9 +133,9 @@ bool FaceChanger::BuildSweptConicFaceOperation(Tag face, Tag profileEdge,
   Profile* profile = interaction_->GetProfile(interaction_->EntityGetParentBody(profileEdge));
   if (!profile || !update_) return false;
   const CurrentPartitionGuard partition(utils.EntityGetPartition(profileEdge));
-  const Tag curve = update_->PrepareSweptConicChange(profileEdge, change);
+  const Tag curve = KeepUntilDone(update_->PrepareSweptConicChange(profileEdge, change));
   if (curve == kNullTag) return false;
-  const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
+  const Tag surface = KeepUntilDone(utils.SweptCreate(curve, profile->GetPlaneNormal()));
   if (surface == kNullTag) return false;
   utils.CopyLabelledData(curve, profileEdge, false);
   bool sense = true;
@@ -151,9 +155,9 @@ bool FaceChanger::BuildSweptEllipseFaceOperation(Tag face, Tag profileEdge,
   Profile* profile = interaction_->GetProfile(interaction_->EntityGetParentBody(profileEdge));
   if (!profile || !update_) return false;
   const CurrentPartitionGuard partition(utils.EntityGetPartition(profileEdge));
-  const Tag curve = update_->CreateChangedEllipse(profileEdge, profile, change);
+  const Tag curve = KeepUntilDone(update_->CreateChangedEllipse(profileEdge, profile, change));
   if (curve == kNullTag) return false;
-  const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
+  const Tag surface = KeepUntilDone(utils.SweptCreate(curve, profile->GetPlaneNormal()));
   if (surface == kNullTag) return false;
   utils.CopyLabelledData(curve, profileEdge, false);
   bool sense = true;
@@ -182,9 +186,10 @@ bool FaceChanger::BuildSweptOffsetCurveFaceOperation(Tag face, Tag profileEdge,
   const GLRChangeStoreForSweptOffsetCurves store(&changes, update_->GetProfileMappingData());
   OffsetCurveSide side = OffsetCurveSideLeft;
   double distance = 0.0;
-  const Tag curve = update_->CreateChangedOffsetCurve(profileEdge, change, store, side, distance);
+  const Tag curve =
+      KeepUntilDone(update_->CreateChangedOffsetCurve(profileEdge, change, store, side, distance));
   if (curve == kNullTag) return false;
-  const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
+  const Tag surface = KeepUntilDone(utils.SweptCreate(curve, profile->GetPlaneNormal()));
   if (surface == kNullTag) return false;
 
   // The edge keeps its place in its offset group, now over the new curve.

@@ -445,14 +445,24 @@ TEST_F(UpdateProfilesTest, AMovedSweptFaceTakesItsProfileEdgeAlongOnItsOwnCurve)
   EXPECT_TRUE(update.TestGetProfileSweepManager()->RevertSweptProfiles());
 }
 
-// A face swept from a curve that the solve reshaped is replaced by a record that names the edge's
-// new curve. The curve is the face changer's own: the application's curves never hold it, and it
-// goes with the changer, here without the change ever being applied.
-TEST_F(UpdateProfilesTest, TheNewCurveOfAReshapedProfileEdgeGoesWithTheFaceChanger) {
-  const Tag spline = utils.BCurveCreateSpline({{0, 0, 0}, {2, 1, 0}, {4, 0, 0}}, false);
+// A face swept from a profile curve that the solve changed is replaced by a record on a new swept
+// surface that also names the edge's new curve. Both are the face changer's own: the application's
+// curves never hold them, and they go with the changer, here without the change ever being applied,
+// so that the partition and the profile's body hold what they held before.
+enum class ProfileCurveChange { kReshapedSpline, kSplineToConic, kWidenedEllipse };
+
+class ChangedProfileCurveTest : public UpdateProfilesTest,
+                                public testing::WithParamInterface<ProfileCurveChange> {};
+
+TEST_P(ChangedProfileCurveTest, TheNewCurveAndSurfaceGoWithTheFaceChanger) {
+  const bool ellipse = GetParam() == ProfileCurveChange::kWidenedEllipse;
+  const Tag made =
+      ellipse ? utils.EllipseCreate({}, Dir::ZAxis(), Dir::XAxis(), 3, 2)
+              : utils.BCurveCreateSpline({{0, 0, 0}, {2, 1, 0}, {4, 0, 0}}, false);
   SLB_interval_s range;
-  ASSERT_TRUE(utils.CurveGetInterval(spline, range));
-  wire = ZELMOBody(utils.CurvesMakeWireBody({spline}, {{range.low, range.high}}, false, &edges));
+  ASSERT_TRUE(utils.CurveGetInterval(made, range));
+  if (ellipse) range = {0, std::numbers::pi / 2};
+  wire = ZELMOBody(utils.CurvesMakeWireBody({made}, {{range.low, range.high}}, false, &edges));
   profile = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
   update.TestInitialiseProfileData();
   ResultType swept = ResultTypeFailure;
@@ -460,13 +470,34 @@ TEST_F(UpdateProfilesTest, TheNewCurveOfAReshapedProfileEdgeGoesWithTheFaceChang
   Tag face = kNullTag;
   ASSERT_TRUE(update.EntityIsProfileEdge(edges[0], &face));
 
-  BcurveData shape(edges[0], &utils);
-  for (Vec& vertex : shape.vertices) vertex.y += 0.5;
   GeometryChangeForUpdate change;
-  change.SetChange(kChangeBcurve);
-  change.SetSolvedBcurveData(shape);
+  switch (GetParam()) {
+    case ProfileCurveChange::kReshapedSpline: {
+      BcurveData shape(edges[0], &utils);
+      for (Vec& vertex : shape.vertices) vertex.y += 0.5;
+      change.SetChange(kChangeBcurve);
+      change.SetSolvedBcurveData(shape);
+      break;
+    }
+    case ProfileCurveChange::kSplineToConic:
+      change.SetChange(kChangeConic);
+      change.SetSolvedConicData({{0, 0, 0}, {2, 1.5, 0}, {4, 0, 0}}, 0.5);
+      break;
+    case ProfileCurveChange::kWidenedEllipse:
+      change.SetChange(kChangeRadius);
+      change.SetRadius(0.5);
+      break;
+  }
+  const Tag partition = utils.EntityGetPartition(edges[0]);
+  const auto kernelItems = [&] {
+    std::vector<Tag> loose, inBody;
+    EXPECT_TRUE(utils.PartitionGetGeoms(partition, loose));
+    EXPECT_TRUE(utils.PartGetGeoms(wire.GetTag(), inBody));
+    return std::pair{loose, inBody};
+  };
+  const auto before = kernelItems();
   const std::vector<Tag> applications = session->GetCreatedGeometries();
-  Tag curve = kNullTag;
+  Tag curve = kNullTag, surface = kNullTag;
   {
     ConfigureConnectionArray connections;
     const LaminarEdgeControlDataUnitArray noControls;
@@ -479,12 +510,21 @@ TEST_F(UpdateProfilesTest, TheNewCurveOfAReshapedProfileEdgeGoesWithTheFaceChang
     ASSERT_THAT(records, SizeIs(1));
     ASSERT_THAT(records.front()->GetEdgeGeometry(), SizeIs(1));
     curve = records.front()->GetEdgeGeometry().front().entity;
+    surface = std::get<GYX_FACE_change_replace_s>(records.front()->GetChange().kind).data.surface;
     EXPECT_TRUE(utils.IsCurve(curve));
+    EXPECT_TRUE(utils.IsSurf(surface));
     EXPECT_EQ(session->GetCreatedGeometries(), applications);
   }
   EXPECT_FALSE(utils.IsEntity(curve));
+  EXPECT_FALSE(utils.IsEntity(surface));
+  EXPECT_EQ(kernelItems(), before);
   EXPECT_TRUE(update.TestGetProfileSweepManager()->RevertSweptProfiles());
 }
+
+INSTANTIATE_TEST_SUITE_P(, ChangedProfileCurveTest,
+                         testing::Values(ProfileCurveChange::kReshapedSpline,
+                                         ProfileCurveChange::kSplineToConic,
+                                         ProfileCurveChange::kWidenedEllipse));
 
 // Scaled about the circle's centre, the arc's swept face gives its edge a circle of the new
 // radius about the same axis.
