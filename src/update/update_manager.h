@@ -239,15 +239,21 @@ class UpdateManager {
 
   // ---- The solver's soft rules over the bonds of equivalence classes and relations ----
 
-  // The solver rule that lets configure relax the class for the object it stands for, and one
-  // that lets it relax a relation; both kept in the order they were made.
+  // The solver rules that let configure relax a class for the object it stands for, and a
+  // relation; each kind in the order made. The rules are the solver's, so the record is emptied
+  // whenever the solver is destroyed or replaced.
+  struct SoftRules {
+    std::vector<std::tuple<EquivalenceClass*, Object*, SolverRule*>> classRules;
+    std::vector<std::pair<Relation*, SolverRule*>> relationRules;
+  };
   void AddSoftEquivalenceClassRule(EquivalenceClass* equivalenceClass, Object* object,
                                    SolverRule* rule) {
-    softClassRules_.push_back({equivalenceClass, object, rule});
+    softRules_.classRules.push_back({equivalenceClass, object, rule});
   }
   void AddSoftRelationRule(Relation* relation, SolverRule* rule) {
-    softRelationRules_.emplace_back(relation, rule);
+    softRules_.relationRules.emplace_back(relation, rule);
   }
+  const SoftRules& GetSoftRules() const { return softRules_; }
 
   // ---- Relaxing an over-defined configure ----
 
@@ -1055,8 +1061,7 @@ class UpdateManager {
   std::map<Tag, TemporaryToolBody> temporaryToolBodies_;
   std::unique_ptr<RelaxationRecord> relaxationRecord_;
   std::vector<std::vector<Object*>> relaxedSolverRules_;  // One list for each region.
-  std::vector<std::tuple<EquivalenceClass*, Object*, SolverRule*>> softClassRules_;
-  std::vector<std::pair<Relation*, SolverRule*>> softRelationRules_;
+  SoftRules softRules_;
   std::vector<Tag> configureInformationA_;
   std::vector<Tag> configureInformationB_;
   std::set<Tag> destroyedEquivalenceClasses_;

@@ -53,11 +53,13 @@ void UpdateManager::CreateSolver() {
   }
   const int version =
       GetSolverVersion(interaction_->GetVersion(), interaction_->GetInterfaceVersion());
+  softRules_ = {};
   solver_ = std::make_unique<Solver>(interaction_, journalFile_, false, version);
 }
 
 void UpdateManager::DestroySolver() {
   solver_.reset();
+  softRules_ = {};
   DeleteMarkIfSet(stepMark_);
   DeleteMarkIfSet(operationStartMark_);
 }

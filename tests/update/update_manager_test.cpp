@@ -5,8 +5,12 @@
 #include <filesystem>
 
 #include "configure/framework/configure_options.h"
+#include "configure/framework/configure_rule.h"
 #include "kernel/slb_utils.h"
 #include "model/parts/three_d_sketch.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "solver/core/solver.h"
 #include "update/profile_sweep_manager.h"
 #include "support/engine/session_test.h"
 #include "support/scratch.h"
@@ -90,6 +94,35 @@ TEST_F(UpdateManagerTest, ClearLetsGoOfWhatConfigureHandedOn) {
   EXPECT_THAT(update.GetSketchMap(), testing::IsEmpty());
   EXPECT_THAT(update.GetEntityGroups(), testing::IsEmpty());
   session->OperationClear();
+}
+
+// The record of soft rules holds rules that the solver owns, so it goes with the solver, whether
+// the solver is destroyed or replaced by the next one.
+TEST_F(UpdateManagerTest, TheRecordOfSoftRulesGoesWithTheSolverThatHoldsThem) {
+  session->CreateUpdateManager();
+  UpdateManager& update = *session->GetUpdateManager();
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "destroyed");
+    update.TestCreateSolver();
+    Solver& solver = *update.GetSolver();
+    Relation* relation =
+        Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+    ASSERT_TRUE(relation);
+    ResultType added = ResultTypeFailure;
+    ASSERT_TRUE(solver.AddRelation(relation, false, nullptr, &added));
+    ASSERT_TRUE(solver.AddOrUpdateRule(ConfigureRule::CreateSoftRelationRule(relation), 0.0,
+                                       Solver::RuleUpdateBehaviourNone));
+    ASSERT_THAT(update.GetSoftRules().relationRules, testing::SizeIs(1));
+    EXPECT_EQ(update.GetSoftRules().relationRules.front().first, relation);
+    if (replaced) {
+      update.TestCreateSolver();
+    } else {
+      update.TestDestroySolver();
+    }
+    EXPECT_THAT(update.GetSoftRules().relationRules, testing::IsEmpty());
+    EXPECT_THAT(update.GetSoftRules().classRules, testing::IsEmpty());
+  }
+  update.Clear();
 }
 
 TEST_F(UpdateManagerTest, ANewDragValueMakesAStartedStepPendingAndNothingElse) {
