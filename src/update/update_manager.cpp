@@ -196,6 +196,9 @@ void UpdateManager::ClearUpdateData() {
     }
   }
   temporaryToolBodies_.clear();
+  // Both name features of an update that is over, which a roll may since have taken away.
+  alternateReintegrationResults_.clear();
+  recreatedRigidFeatures_.clear();
   recreateFeatures_.clear();
   rigidFeatureRepresentativeFaces_.clear();
   featuresOut_ = featuresOutAtStepMark_ = false;

@@ -109,6 +109,9 @@ void UpdateManager::ClearRoundRecords() {
   // geometry.
   bendEdgeReplacements_.clear();
   bendVertexReplacements_.clear();
+  // Likewise the features that an earlier round made again: the roll has taken them away and
+  // brought back the ones they replaced.
+  recreatedRigidFeatures_.clear();
   ClearTransformEntityCache();
 }
 

@@ -633,6 +633,53 @@ TEST_P(RigidBossRecreatedTest, TheBossIsTakenOffAndMadeAgainOnTheRaisedTop) {
   }
 }
 
+// A step that made the boss again and was then aborted leaves the boss as it was, the one that
+// the roll brought back. The next operation, which drags the top without taking the boss off,
+// tells the application of that boss, and not of the one that the aborted step made.
+TEST_P(RigidBossRecreatedTest, AfterAnAbortedRemakeTheNextOperationTellsOfTheBossInTheModel) {
+  Ok(api.SetConfigureAlgorithm(GetParam().algorithm));
+  application.api = &api;
+  static bool force = true;
+  static std::vector<int> told;
+  force = true;
+  told.clear();
+  Ok(api.SetReplaceToolBodyCallback([](int, int, int, int, int, int information) {
+    application.api->RPFInformationSetForceRemoveRecreate(information, force);
+    return FeatureProcedureCallbackStatusOk;
+  }));
+  Ok(api.SetRigidProceduralFeatureRemoveRecreateCallbacks(&Answer, &Answer));
+  Ok(api.SetFeaturePostApplyCallback(
+      [](int, int feature, int, const Double4x4&, bool, ResultType&) { told.push_back(feature); }));
+  Ref(FaceAt(block, {6, 3, 5}));
+  Ref(FaceAt(block, {5, 3, 6}));
+  const int standing = boss;
+  const auto dragTop = [&] {
+    Ok(api.AddSelectedReference(Ref(FaceAt(block, {8, 3, 4}))));
+    Ok(api.OperationSetDragLinear(At({8, 3, 4}), {0, 0, 1}, At({8, 3, 4})));
+    EXPECT_TRUE(Ok(api.OperationConfigure()));
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear(At({8, 3, 5})));
+    ExpectUpdated(api.OperationUpdate());
+  };
+
+  dragTop();
+  ASSERT_THAT(rigid.calls, ElementsAre("remove", "recreate"));
+  ASSERT_NE(rigid.boss, standing);
+  Ok(api.OperationAbort());
+  Ok(api.OperationClear());
+  Ok(api.ClearSelections());
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+  rigid.boss = standing;
+
+  force = false;
+  told.clear();
+  dragTop();
+  Ok(api.OperationEnd());
+  Ok(api.OperationClear());
+  EXPECT_THAT(told, ElementsAre(standing));
+  EXPECT_NE(FaceAt(block, {5, 3, 7}), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TopDrags, RigidBossRecreatedTest,
     testing::Values(RigidBossDrag{"Top", {8, 3, 4}, ConfigureAlgorithm1, false},
