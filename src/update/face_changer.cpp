@@ -69,11 +69,15 @@ FaceChanger::~FaceChanger() {
     ResultType ignored = ResultTypeOk;
     ZELMOBody(body).Delete(interaction_->GetVersion(), &ignored);
   }
-  // The toolkit copies what it takes from them. A roll back may have taken one already; tags are
-  // never used again.
+  // A roll back may have taken one already; tags are never used again.
   for (const Tag geometry : temporaryGeometry_) {
     if (utils.IsEntity(geometry)) utils.EntityDelete(geometry);
   }
+}
+
+Tag FaceChanger::KeepUntilDone(Tag item) {
+  if (item != kNullTag) temporaryGeometry_.push_back(item);
+  return item;
 }
 
 GYXFaceChangeOperationData* FaceChanger::AdoptRecord(

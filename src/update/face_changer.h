@@ -336,8 +336,6 @@ class FaceChanger {
                                           Records& records, GeometryChanges& changes);
   // Moves the edges swept from the ends of the profile edge onto the new curve.
   void AddProfileVertexChanges(Tag profileEdge, Tag curve);
-  // Takes a curve or surface made for a record as the changer's own; gives it back.
-  Tag KeepUntilDone(Tag geometry);
 
   // ==== Related profile and sketch edges (face_changer_wireframe.cpp)
 
@@ -434,9 +432,12 @@ class FaceChanger {
   // Those that are still alive are deleted with the face changer.
   const Tags& GetTemporaryBodies() const { return temporaryBodies_; }
   void SetTemporaryBodies(const Tags& bodies) { temporaryBodies_ = bodies; }
-  // The new profile curves and swept surfaces that swept faces' records name: the changer's own,
-  // deleted with it, whether or not their records were applied.
+  // The curves, surfaces and transforms made for the changer's records and edge changes alone: the
+  // changer's own, deleted with it, whether or not their records were applied. The toolkit copies
+  // what it takes from them.
   const Tags& GetTemporaryGeometry() const { return temporaryGeometry_; }
+  // Takes such an item as the changer's own; gives it back, the null tag as it is.
+  Tag KeepUntilDone(Tag item);
   void AddUnchangedFace(Tag face);
   bool IsPatchFace(Tag face) const;
   // Labels the chamfer with a copy, which is removed with the face changer. A chamfer that is

@@ -115,7 +115,8 @@ void FaceChanger::AddReplaceCircleEdgeGeometry(EntityClass,
   }
   const double tolerance = interaction_->GetModellingTolerance();
   const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
-  const Tag newCircle = utils.CircleCreate(centre, circle.axis, radius, &circle.reference);
+  const Tag newCircle =
+      KeepUntilDone(utils.CircleCreate(centre, circle.axis, radius, &circle.reference));
   if (newCircle == kNullTag) return;
   options.AddFaceChange(edge, newCircle, 0.0, tolerance, kNullTag,
                         SenseOf(utils.IsGeometryAligned(edge), reversed));
@@ -128,7 +129,8 @@ void FaceChanger::AddReplaceCircleEdgeGeometry(EntityClass,
   Circle across;
   if (!ReadCircle(utils, opposite->second, across)) return;
   const Vec acrossCentre(centre.x, centre.y, across.centre.z);
-  const Tag acrossCircle = utils.CircleCreate(acrossCentre, circle.axis, radius, &circle.reference);
+  const Tag acrossCircle =
+      KeepUntilDone(utils.CircleCreate(acrossCentre, circle.axis, radius, &circle.reference));
   if (acrossCircle == kNullTag) return;
   options.AddFaceChange(opposite->second, acrossCircle, 0.0, tolerance, kNullTag,
                         SenseOf(utils.IsGeometryAligned(opposite->second), /*swapped=*/true));
@@ -140,7 +142,7 @@ void FaceChanger::AddScalingTransformEdgeGeometry(Tag edge, Tag face,
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const Tag transform = record.GetChange().As<GYX_FACE_change_transf_s>()->data.transform;
   const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
-  Tag curve = utils.EntityCopy(utils.GetGeometry(edge));
+  Tag curve = KeepUntilDone(utils.EntityCopy(utils.GetGeometry(edge)));
   if (curve == kNullTag || !utils.GeomTransform(curve, transform)) return;
 
   Circle circle;
@@ -151,8 +153,9 @@ void FaceChanger::AddScalingTransformEdgeGeometry(Tag edge, Tag face,
         SLB_VECTOR_transform({circle.centre.x, circle.centre.y, circle.centre.z}, transform,
                              &centre) == SLB_ERROR_none_c) {
       const double scale = 1.0 / matrix[15];
-      const Tag scaled = utils.CircleCreate(Vec(centre.x, centre.y, centre.z), circle.axis,
-                                            circle.radius * scale, &circle.reference);
+      const Tag scaled = KeepUntilDone(utils.CircleCreate(Vec(centre.x, centre.y, centre.z),
+                                                          circle.axis, circle.radius * scale,
+                                                          &circle.reference));
       if (scaled != kNullTag) {
         utils.EntityDelete(curve);
         curve = scaled;

@@ -219,6 +219,7 @@ bool FaceChanger::AddDragScaleOperations(const SolverDragScaleValue& operation) 
                                                                    operation.GetScaleCentre())) {
     return false;
   }
+  KeepUntilDone(templateRecord->GetChange().As<GYX_FACE_change_transf_s>()->data.transform);
   const SLBUtils& utils = interaction_->GetSLBUtils();
   for (const Tag entity : operation.GetEntitiesToScale()) {
     Tag mapped = entity;

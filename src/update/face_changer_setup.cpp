@@ -199,7 +199,7 @@ bool FaceChanger::BuildTransformChangeOperation(Tag face, GeometryChangeForUpdat
         Tag plane = kNullTag;
         {
           const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
-          plane = utils.PlaneCreate(change.GetNewPos(), normal, &reference);
+          plane = KeepUntilDone(utils.PlaneCreate(change.GetNewPos(), normal, &reference));
         }
         record = CreateRecord();
         MakeReplace(*record, plane, true, change);
@@ -275,7 +275,7 @@ bool FaceChanger::BuildCylinderChangeOperation(Tag face, GeometryChangeForUpdate
   if (radius < 0.0) return false;
   const Tag transform = radiusOnly ? kNullTag : change.GetSLBTransformTag(update_);
   bool sense = true;
-  const Tag surface = CreateCylinderSurface(face, radius, transform, sense);
+  const Tag surface = KeepUntilDone(CreateCylinderSurface(face, radius, transform, sense));
   if (surface == kNullTag) return false;
   GYXFaceChangeOperationData* record = CreateRecord();
   MakeReplace(*record, surface, sense, change);
@@ -301,8 +301,8 @@ bool FaceChanger::BuildLaminarCylinderChangeOperation(Tag face, GeometryChangeFo
     const double radius = utils.GetRadius(face) + change.GetRadius();
     if (radius < 0.0) return false;  // As for any other cylinder.
     bool sense = true;
-    const Tag surface =
-        CreateCylinderSurface(face, radius, change.GetSLBTransformTag(update_), sense);
+    const Tag surface = KeepUntilDone(
+        CreateCylinderSurface(face, radius, change.GetSLBTransformTag(update_), sense));
     if (surface == kNullTag) return false;
     if (bits & kChangeArcReversed) sense = !sense;
     record = CreateRecord();
@@ -335,7 +335,7 @@ bool FaceChanger::BuildConeChangeOperation(Tag face, GeometryChangeForUpdate& ch
   Tag surface = kNullTag;
   {
     const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
-    surface = utils.ConeCreateWithAngle(face, angle, transform, sense);
+    surface = KeepUntilDone(utils.ConeCreateWithAngle(face, angle, transform, sense));
   }
   if (surface == kNullTag) return false;
   GYXFaceChangeOperationData* record = CreateRecord();
@@ -364,7 +364,7 @@ bool FaceChanger::BuildSphereChangeOperation(Tag face, GeometryChangeForUpdate& 
   // Without a transform the radius cannot be reached: the face keeps its sphere.
   if (transform == kNullTag) return true;
   GYXFaceChangeOperationData* record = CreateRecord();
-  SetTransformOperation(*record, transform, StepFaceOff);
+  SetTransformOperation(*record, KeepUntilDone(transform), StepFaceOff);
   if (settings_.recordChanges) {
     if (!radiusOnly) record->GetEntityChange().SetTransform(change.GetTransform());
     record->GetEntityChange().SetMajorRadiusChange(change.GetRadius());
@@ -396,7 +396,7 @@ bool FaceChanger::BuildTorusChangeOperation(Tag face, GeometryChangeForUpdate& c
   Tag surface = kNullTag;
   {
     const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
-    surface = utils.TorusCreateWithRadii(face, major, minor, transform, sense);
+    surface = KeepUntilDone(utils.TorusCreateWithRadii(face, major, minor, transform, sense));
   }
   if (surface == kNullTag) return false;
   GYXFaceChangeOperationData* record = CreateRecord();

@@ -90,11 +90,6 @@ Tag FaceChanger::CreateSweptBcurveSurface(Tag face, GeometryChangeForUpdate& cha
   return surface;
 }
 
-Tag FaceChanger::KeepUntilDone(Tag geometry) {
-  if (geometry != kNullTag) temporaryGeometry_.push_back(geometry);
-  return geometry;
-}
-
 void FaceChanger::AddProfileVertexChanges(Tag profileEdge, Tag curve) {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const Tag oldCurve = utils.GetGeometry(profileEdge);

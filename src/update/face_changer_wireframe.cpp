@@ -297,7 +297,9 @@ bool FaceChanger::GetOffsetPartnerTransform(Tag transform, Tag entity,
   const SLBUtils& utils = interaction_->GetSLBUtils();
   Tag translation = kNullTag;
   if (!utils.TransfCreateTranslationForCurve(transform, value, entity, translation)) return false;
-  return utils.TransfGetMatrix(translation, matrix);
+  const bool read = utils.TransfGetMatrix(translation, matrix);
+  utils.EntityDelete(translation);
+  return read;
 }
 
 // Profile edges keep their changes under the faces swept from them.

@@ -588,13 +588,29 @@ TEST_P(CurvedFaceChangerTest, BuildsTheRecordOfItsClass) {
   change.SetRadiusMinor(test.delta);
   change.SetChange(test.bits);
   FaceChanger::GeometryChanges changes = {{face, change}};
-  const auto changer = ChangerFor({solid});
-  EXPECT_EQ(changer->Setup(changes, nullptr, Update()), test.built);
-  if (test.changeType == 0) {
-    EXPECT_THAT(TypesOf(*changer), IsEmpty());
-  } else {
-    EXPECT_THAT(TypesOf(*changer), ElementsAre(test.changeType));
+  const Tag partition = utils.EntityGetPartition(face);
+  std::vector<Tag> before, after;
+  ASSERT_TRUE(utils.PartitionGetGeoms(partition, before));
+  Tag made = kNullTag;  // The surface or transform that the record was built on.
+  {
+    const auto changer = ChangerFor({solid});
+    EXPECT_EQ(changer->Setup(changes, nullptr, Update()), test.built);
+    if (test.changeType == 0) {
+      EXPECT_THAT(TypesOf(*changer), IsEmpty());
+    } else {
+      EXPECT_THAT(TypesOf(*changer), ElementsAre(test.changeType));
+      const GYX_FACE_change_s& built =
+          changer->TestGetOperationPacket().RecordAt(0)->GetChange();
+      const auto* replace = built.As<GYX_FACE_change_replace_s>();
+      const auto* transform = built.As<GYX_FACE_change_transf_s>();
+      made = replace ? replace->data.surface : transform ? transform->data.transform : kNullTag;
+      EXPECT_TRUE(utils.IsEntity(made));
+    }
   }
+  // The changer made them for its record alone, and they go with it.
+  EXPECT_FALSE(utils.IsEntity(made));
+  ASSERT_TRUE(utils.PartitionGetGeoms(partition, after));
+  EXPECT_EQ(after, before);
 }
 
 // The cone narrows from 2 to 1 over a height of 2: its half angle is atan(1/2), about 0.46.

@@ -305,6 +305,7 @@ void ConfigureConnectionIdenticalEC::ConfigureConnectionGYXPropagationWithoutDep
                                                   translation)) {
         return;
       }
+      changer.KeepUntilDone(translation);
       for (const Tag member : members_) {
         if (member == face) continue;
         GYXFaceChangeOperationData* copy =
@@ -456,6 +457,8 @@ void ConfigureConnectionMirrorSymmetryPair::
       if (!GYXFaceChangeOperationData::GenerateMirrorSymmetryTransformOperation(
               *mirrored, TransformOf(operation), point, normal)) {
         mirrored = nullptr;
+      } else {
+        changer.KeepUntilDone(TransformOf(mirrored));
       }
       break;
     }
@@ -465,6 +468,8 @@ void ConfigureConnectionMirrorSymmetryPair::
       if (!replace || !GYXFaceChangeOperationData::GenerateMirrorSymmetryReplaceOperation(
                           *mirrored, replace->data.surface, replace->data.sense, point, normal)) {
         mirrored = nullptr;
+      } else {
+        changer.KeepUntilDone(mirrored->GetOperationReplaceSurface());
       }
       break;
     }
