@@ -492,6 +492,65 @@ TEST_P(FaceChangeTest, RemakesABlendThatRollsPastTheBorderOfAFreeFormUnder) {
   EXPECT_TRUE(Gives(Change({{blend, Reblend()}, {top, Move({0, 0, 0.1})}}), 7, volume + 600));
 }
 
+// A bar 60 long in y whose end wall runs from the floor at x = 20 up to the top, z = 40, as one
+// quadratic span up the bar whose surface ends exactly at the top, as files write such walls.
+// Raised by d, the top needs the wall past that border, and the wall must go on as it runs: its
+// section across the bar is the integral of the wall's x from 0 to h = 40 + d.
+// - The parabola x = 20 + z^2 / 40, whose middle control point lies where the tangents at its ends
+//   meet: V = 60 (20 h + h^3 / 120). Carried straight on along its slope at the top, it would fall
+//   short of the parabola by (z - 40)^2 / 40: the volume by 60 d^3 / 120, the top's far edge by
+//   d^2 / 40.
+// - The slope x = 20 + z, its middle control point four fifths of the way up, so that it slows
+//   towards the top: it is 1.6 t - 0.6 t^2 of the way up at t, which stops at t = 4/3, 8/3 above
+//   the top, and folds back. It must go on straight: V = 60 (20 h + h^2 / 2).
+TEST_P(FaceChangeTest, CarriesAWallOnPastTheBorderThatARaisedTopLeaves) {
+  constexpr double kFoot = 20, kHeight = 40, kLength = 60;
+  struct Wall {
+    const char* name;
+    Vec3 middle;  // The middle control point, in x and z.
+    double (*x)(double z);
+    double (*section)(double h);  // The area across the bar up to h.
+  };
+  const Wall walls[] = {
+      {"parabola",
+       {kFoot, 0, kHeight / 2},
+       [](double z) { return kFoot + z * z / 40; },
+       [](double h) { return kFoot * h + h * h * h / 120; }},
+      {"slowing slope",
+       {kFoot + 0.8 * kHeight, 0, 0.8 * kHeight},
+       [](double z) { return kFoot + z; },
+       [](double h) { return kFoot * h + h * h / 2; }},
+  };
+  for (const Wall& wall : walls) {
+    SCOPED_TRACE(wall.name);
+    const Vec3 crest{wall.x(kHeight), 0, kHeight};
+    const SLB_tag bar =
+        MakeProfiledBar({{0, 0}, {kFoot, 0}, {crest.x, crest.z}, {0, kHeight}}, kLength);
+    BSurface spline{.u = {1, {0, 0, 1, 1}}, .v = {2, {0, 0, 0, 1, 1, 1}}};
+    for (const double y : {0.0, kLength}) {
+      for (const Vec3& point : {Vec3{kFoot, 0, 0}, wall.middle, crest})
+        spline.points.push_back(point + Vec3{0, y, 0});
+    }
+    Editor editor;
+    const SLB_tag surface = editor.MakeGeometry(Surface(spline));
+    editor.Commit();
+    ASSERT_EQ(ChangeEach({{FaceAt(bar, {(kFoot + crest.x) / 2, kLength / 2, kHeight / 2}),
+                           {GYX_FACE_change_replace_s{{surface, true}}}}}),
+              GYX_ERROR_none_c);
+    Use(bar);
+    ASSERT_NEAR(BodyVolume(body), kLength * wall.section(kHeight), 1e-6);
+
+    const SLB_tag top = Face({10, kLength / 2, kHeight});
+    for (const double by : {0.1, 4.0}) {
+      SCOPED_TRACE(by);
+      const double h = kHeight + by;
+      ASSERT_EQ(Change({{top, Move({0, 0, by})}}), GYX_ERROR_none_c);
+      EXPECT_NO_THROW(Vertex({wall.x(h), 0, h}));
+      EXPECT_TRUE(Gives(GYX_ERROR_none_c, 6, kLength * wall.section(h)));
+    }
+  }
+}
+
 // The ball of a round lies in the block, behind both unders, and that of a fillet in front of
 // them. A record that puts it on the other side asks for a blend of the other convexity, which
 // no change of the face can reach.

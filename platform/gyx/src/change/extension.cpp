@@ -81,10 +81,43 @@ struct Net {
     return true;
   }
 
+  // Carries the last span on as it runs over up to its own length of parameter, and the rest of
+  // `length` straight from where that leaves it. A polynomial run on past its span drifts from
+  // its tangent as a power of the distance, so that far past the border only the straight
+  // carry stays tame. Nor is it tame where it slows to a stop and folds back, as a row does whose
+  // points bunch towards its border: it then runs on as it runs only half as far, and so on, and
+  // straight from the border where that never holds, as where a rational span's weights would
+  // not allow it. A straight rest that is no more than rounding, as where the spans are even and
+  // `length` is a whole number of them, is run on as well: a span so short would have knots that
+  // no one could tell apart.
+  void AppendAsItRunsThenStraight(double length) {
+    const auto isRounding = [&](double rest) { return rest <= kShortestStraight * length; };
+    const double lastSpan = knots.back() - knots.end()[-2 - degree];
+    double asItRuns = isRounding(length - lastSpan) ? length : lastSpan;
+    for (int halving = 0; halving <= kHalvingsAsItRuns; ++halving, asItRuns /= 2) {
+      const Net before = *this;
+      const double border = knots.back();
+      if (AppendAsItRuns(asItRuns) && KeepsRunningOutFrom(border)) {
+        if (!isRounding(length - asItRuns)) Append(length - asItRuns);
+        return;
+      }
+      *this = before;
+    }
+    Append(length);
+  }
+
   void Extend(double share) {
     const double length = share * (knots.back() - knots.front());
     for (int end = 0; end < 2; ++end) {
       Append(length);
+      Reverse();
+    }
+  }
+
+  void ExtendAsItRunsThenStraight(double share) {
+    const double length = share * (knots.back() - knots.front());
+    for (int end = 0; end < 2; ++end) {
+      AppendAsItRunsThenStraight(length);
       Reverse();
     }
   }
@@ -101,6 +134,58 @@ struct Net {
  private:
   // Below this share of the heaviest weight of the span, a rational span is no longer carried on.
   static constexpr double kLeastWeightShare = 1e-3;
+  // The least share of a carry that goes on straight after the span has run on as it runs.
+  static constexpr double kShortestStraight = 1e-6;
+  // How often a span that slows to a stop is tried again, running on as it runs half as far.
+  static constexpr int kHalvingsAsItRuns = 3;
+  // Past the border a row of the last span must go on outwards at no less than this share of the
+  // pace at which it leaves the border, measured over so many even steps.
+  static constexpr double kLeastPace = 0.5;
+  static constexpr int kPaceSteps = 8;
+
+  // The point of a row of the last span, which is a Bezier piece, at the share of it.
+  Vec3 LastSpanAt(std::size_t row, double share) const {
+    const std::size_t first = points.size() - degree - 1;
+    std::vector<Vec3> lifted;
+    std::vector<double> lift;
+    for (std::size_t k = first; k < points.size(); ++k) {
+      lift.push_back(weights[k].empty() ? 1 : weights[k][row]);
+      lifted.push_back(lift.back() * points[k][row]);
+    }
+    for (int round = 1; round <= degree; ++round) {
+      for (int k = 0; k + round <= degree; ++k) {
+        lifted[k] = (1 - share) * lifted[k] + share * lifted[k + 1];
+        lift[k] = (1 - share) * lift[k] + share * lift[k + 1];
+      }
+    }
+    return (1 / lift[0]) * lifted[0];
+  }
+
+  // Whether every row of the last span, a Bezier piece, goes on from the parameter of the border
+  // to its end the way that it came to the border, at no less than a share of that pace. A row
+  // that stops at the border, as one whose points there all but coincide, would turn back past it.
+  // One that barely moves, as at a pole, has no way to keep to.
+  bool KeepsRunningOutFrom(double border) const {
+    const double start = knots.end()[-2 - degree], end = knots.back();
+    // Steps of an eighth of the reach, the first of them ending at the border: the reach is at
+    // most the span's old length, so that step lies within it.
+    const auto shareAt = [&](int step) {
+      return (border - start + (step - 1) * (end - border) / kPaceSteps) / (end - start);
+    };
+    for (std::size_t row = 0; row < points.back().size(); ++row) {
+      Vec3 last = LastSpanAt(row, shareAt(1));
+      const Vec3 arriving = last - LastSpanAt(row, shareAt(0));
+      const double pace = Length(arriving);
+      if (kPaceSteps * pace <= kLinearTolerance) continue;
+      const Vec3 onwards = (1 / pace) * arriving;
+      for (int step = 2; step <= kPaceSteps + 1; ++step) {
+        const Vec3 next = LastSpanAt(row, shareAt(step));
+        if (Dot(next - last, onwards) < kLeastPace * pace) return false;
+        last = next;
+      }
+    }
+    return true;
+  }
 
   // Inserts the knot at the start of the last span until the span is a Bezier piece of its own,
   // whose points are the last degree + 1: the same surface on the same parameters.
@@ -169,8 +254,10 @@ bool ExtendGrid(BSurface::Direction& direction, std::vector<Vec3>& points,
       net = before;
       if (share <= kLeastAsItRuns || !net.ExtendAsItRuns(kLeastAsItRuns)) return false;
     }
-  } else {
+  } else if (carry == Carry::kStraight) {
     net.Extend(share);
+  } else {
+    net.ExtendAsItRunsThenStraight(share);
   }
   direction.knots = net.knots;
   points.clear();

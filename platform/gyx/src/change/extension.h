@@ -11,6 +11,10 @@ namespace gyx {
 // How a free-form surface goes on past an open border.
 enum class Carry {
   kStraight,  // Along its derivative there: tame however far it goes.
+  // As its last span runs, for up to as far again as that span reaches while it keeps on the way
+  // it came, then straight on along its derivative there: true to the surface's bend just past
+  // the border, where most changes carry it, and tame however far it goes.
+  kAsItRunsThenStraight,
   // As its last span runs, the same polynomial or quotient of polynomials: a conic goes on round
   // its circle, so that a spline of revolution keeps meeting the round faces about its axis that
   // it met smoothly at the border.
@@ -20,7 +24,8 @@ enum class Carry {
 // Carried on at every open border, by a share of its parameter range. It keeps its old points and
 // parameters. Carried on as it runs, a rational surface whose weights would come near zero on the
 // way goes on by a quarter of its range instead. None for a surface without such a border, or
-// whose weights would come near zero even so.
+// whose weights would come near zero even so. Where they would come near zero within the first
+// reach of a carry that then goes straight, the whole of it goes straight.
 std::optional<Surface> Extended(const Surface& surface, double share,
                                 Carry carry = Carry::kStraight);
 

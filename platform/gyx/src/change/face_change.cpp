@@ -50,6 +50,10 @@ struct Method {
 };
 
 constexpr Method kPlainMethod;
+// Neighbours carried on as their end spans run, true to their bend: where that gets through, the
+// faces meet them where the file's surfaces would have gone on. Straight, they stay tame where a
+// span turns or slows, and reach further.
+constexpr Method kTrueToTheBendMethod{.extension = 0.25, .carry = Carry::kAsItRunsThenStraight};
 constexpr Method kExtendingMethods[] = {{.extension = 0.25}, {.extension = 1.5}};
 constexpr Method kCarefulMethod{.steps = 8};
 // Neighbours carried on as they run rather than straight, where straight parts them from the faces
@@ -400,6 +404,20 @@ class FaceChanger {
     return Run(work, method, BoundLeft(bounds), stopped);
   }
 
+  // Neighbours carried true to their bend are tried within what is left of the one bound, and only
+  // a sound draft on them is taken. Where there is none the attempt is forgotten, its work with it,
+  // and the straight carries and the rest go as they would without it: it costs no change that
+  // they get through, at most that bound.
+  std::optional<Attempt> TryTrueToTheBend(const BodyChange& work) {
+    if (!spent_.done.IsWithin(1)) return std::nullopt;
+    const Spent before = spent_;
+    bool stopped = false;
+    std::optional<Attempt> attempt = Run(work, kTrueToTheBendMethod, BoundLeft(1), stopped);
+    if (attempt && attempt->verdict.IsSound()) return attempt;
+    spent_ = before;
+    return std::nullopt;
+  }
+
   // Tried to settle a doubt about the draft in hand: within what is left of the one bound, as
   // every method once was. One that runs out of it leaves the doubt, and the change fails at
   // its bound.
@@ -484,6 +502,7 @@ class FaceChanger {
   Attempt FindDraft(const BodyChange& work) {
     spent_ = {};
     std::optional<Attempt> best = Try(work, kPlainMethod);
+    if (!best) best = TryTrueToTheBend(work);
     for (const Method& method : kExtendingMethods) {
       if (!best) best = Try(work, method);
     }
