@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
+#include "corvane/geom/work.h"
 #include "corvane/model.h"
 #include "edit_fixture.h"
 
@@ -53,6 +55,52 @@ TEST_F(SurfacePlanTest, TakesAFreeFormRoundWrittenWithinItsEdgesToleranceAsTheBa
   EXPECT_NEAR(ball->radius, kRound, kLinearTolerance);
   const Vec3 axisAt = ball->frame.origin - Dot(ball->frame.origin, kXAxis) * kXAxis;
   EXPECT_LE(Distance(axisAt, Vec3{0, kRound, kTop + kRise / 2 - kRound}), kLinearTolerance);
+}
+
+// A block under a dome of radius 200 written as a bicubic, its side at x = 100 rounded to 10 where
+// it meets the dome. Moved in by 1, the side takes the round with it, remade on the way as a pipe
+// about a spine marched on the dome's offset. A follow asks for the same time more than once, as
+// it looks before it probes: the surfaces are made once for that time, and the same again.
+TEST_F(SurfacePlanTest, MakesAPipeOnTheWayOnceForATimeAskedForAgain) {
+  const SLB_tag body = BlendEdgesAt(
+      IntersectBodies(MakeBlock(100, 60, 40), MakeCylinder(200, 120, {-10, 30, -160}, {1, 0, 0})),
+      {{100, 30, 40}}, 10);
+  ASSERT_NE(FitFace(FaceAt(body, {50, 30, 40}), 1e-9), SLB_null_tag);
+  const SLB_tag side = FaceAt(body, {100, 30, 20});
+  const double in = 10 * std::sqrt(0.5);
+  const SLB_tag round = FaceAt(body, {90 + in, 30, 30 + in});
+  ASSERT_NE(side, SLB_null_tag);
+  ASSERT_NE(round, SLB_null_tag);
+
+  const GYX_FACE_change_s moveIn = Offset(-1);
+  const GYX_FACE_change_s remade = Reblend();
+  gyx::SurfacePlan plan;
+  plan.Add(side, moveIn);
+  plan.Add(round, remade);
+  const std::vector<SLB_tag> faces{side, round};
+  plan.At(faces, 1);
+  for (const double time : {0.5, 0.25}) {
+    SCOPED_TRACE(time);
+    const std::uint64_t spline = SplineSurfacePointsEvaluated();
+    const std::uint64_t marched = IntersectionCurvePointsEvaluated();
+    const gyx::Placements first = plan.At(faces, time);
+    const std::uint64_t made = SplineSurfacePointsEvaluated() - spline;
+    ASSERT_TRUE(first.at(round).shape.surface.As<PipeSurface>());
+    ASSERT_GT(made, 1'000u);
+    ASSERT_GT(IntersectionCurvePointsEvaluated() - marched, 100u);
+
+    const std::uint64_t splineAgain = SplineSurfacePointsEvaluated();
+    const std::uint64_t marchedAgain = IntersectionCurvePointsEvaluated();
+    const gyx::Placements again = plan.At(faces, time);
+    EXPECT_EQ(SplineSurfacePointsEvaluated() - splineAgain, 0u);
+    EXPECT_EQ(IntersectionCurvePointsEvaluated() - marchedAgain, 0u);
+    const Surface& pipe = again.at(round).shape.surface;
+    for (const double fraction : {0.1, 0.5, 0.9}) {
+      const Vec3 point = first.at(round).shape.surface.Position(
+          {pipe.Range().u.At(fraction), pipe.Range().v.At(fraction)});
+      EXPECT_LE(std::abs(pipe.Project(point).distance), kLinearTolerance);
+    }
+  }
 }
 
 }  // namespace

@@ -200,12 +200,23 @@ bool SurfacePlan::IsUnderOfAny(Tag face) const {
 // ---- Surfaces ----
 
 Placements SurfacePlan::At(SLB_tags faces, double time) {
-  Moment passing{time};
+  Moment& moment = MomentAt(time);
   Placements placements;
-  for (Tag face : faces) {
-    placements.emplace_hint(placements.end(), face, Place(face, time == 1 ? end_ : passing));
+  try {
+    for (Tag face : faces) placements.emplace_hint(placements.end(), face, Place(face, moment));
+  } catch (...) {
+    // What was placed stays right; the face that failed is made again, and fails again with its
+    // own code, the next time it is asked for.
+    moment.pending.clear();
+    throw;
   }
   return placements;
+}
+
+SurfacePlan::Moment& SurfacePlan::MomentAt(double time) {
+  if (time == 1) return end_;
+  if (!passing_ || passing_->time != time) passing_ = Moment{time};
+  return *passing_;
 }
 
 OrientedSurface SurfacePlan::FinalShape(Tag faceOrSurface) {
@@ -344,8 +355,9 @@ void SurfacePlan::RollOnto(Tag round, Tag gone, Tag onto, bool behind) {
   Remember(onto);
   *side = onto;
   recipe.behind[side - recipe.unders.begin()] = behind;
-  // What was placed for the end was placed on the old under.
+  // What was placed was placed on the old under.
   end_ = {};
+  passing_.reset();
 }
 
 bool SurfacePlan::Recipe::IsRound() const {

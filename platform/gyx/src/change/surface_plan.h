@@ -36,7 +36,9 @@ class SurfacePlan {
   // `onto` is a face of the model without a change of its own.
   void RollOnto(Tag round, Tag gone, Tag onto, bool behind);
 
-  // These fail with the code of the first surface that cannot be made.
+  // These fail with the code of the first surface that cannot be made. The surfaces of the end,
+  // and of the last time on the way asked for, are kept: a follow asks for a time again as it
+  // looks and probes, and a blend on a free-form under is marched afresh each time it is made.
   Placements At(SLB_tags faces, double time);
   // Of any face or surface, changed or not.
   OrientedSurface FinalShape(Tag faceOrSurface);
@@ -83,6 +85,7 @@ class SurfacePlan {
   void Remember(Tag face);
   void Sample(Tag face, Recipe& recipe);
 
+  Moment& MomentAt(double time);
   const Placement& Place(Tag face, Moment& moment);
   bool HoldsAtStart(Recipe& recipe);
   static bool PassesThroughFace(const OrientedSurface& shape, const Recipe& recipe);
@@ -106,6 +109,7 @@ class SurfacePlan {
   std::map<Tag, Recipe> recipes_;
   std::map<Tag, Placement> unchanged_;  // Every face that a recipe names, as it was.
   Moment end_;
+  std::optional<Moment> passing_;  // The last time short of the end that was asked for.
 };
 
 }  // namespace gyx
