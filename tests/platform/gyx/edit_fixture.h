@@ -145,6 +145,25 @@ struct AslantChamferRing {
   std::vector<corvane::Vec3> edge;  // The ends of its edge with the strip.
 };
 
+// A block 100 by 60 by 40 under a dome of radius 200 written as a bicubic, its side at x = 100
+// rounded to 10 where it meets the dome. Moved in, the side takes the round with it, remade as a
+// pipe about a spine marched on the dome's offset.
+struct RoundUnderADome {
+  static RoundUnderADome Make() {
+    RoundUnderADome part;
+    part.body = BlendEdgesAt(
+        IntersectBodies(MakeBlock(100, 60, 40), MakeCylinder(200, 120, {-10, 30, -160}, {1, 0, 0})),
+        {{100, 30, 40}}, 10);
+    part.dome = FitFace(FaceAt(part.body, {50, 30, 40}), 1e-9);
+    part.side = FaceAt(part.body, {100, 30, 20});
+    const double in = 10 * std::sqrt(0.5);
+    part.round = FaceAt(part.body, {90 + in, 30, 30 + in});
+    return part;
+  }
+
+  SLB_tag body = SLB_null_tag, dome = SLB_null_tag, side = SLB_null_tag, round = SLB_null_tag;
+};
+
 class EditTest : public KernelTest, public testing::WithParamInterface<bool> {
  protected:
   static constexpr double kPi = std::numbers::pi;

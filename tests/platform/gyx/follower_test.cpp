@@ -879,15 +879,9 @@ TEST_F(FollowerTest, KeepsTheLooseCornerOnceARoundSlidesAlongTheRingPastIt) {
 // no start: about 27,000 points of the dome and 4,900 marched points in all when each is searched
 // for afresh, against 16,000 and 3,600 when each point's feet are found once.
 TEST_F(FollowerTest, FindsTheFeetOfEachCornerOnceAmongTheCurvesOfARemadePipe) {
-  SLB_tag body = BlendEdgesAt(
-      IntersectBodies(MakeBlock(100, 60, 40), MakeCylinder(200, 120, {-10, 30, -160}, {1, 0, 0})),
-      {{100, 30, 40}}, 10);
-  const SLB_tag dome = FitFace(FaceAt(body, {50, 30, 40}), 1e-9);
+  const auto [body, dome, side, round] = RoundUnderADome::Make();
   ASSERT_NE(dome, SLB_null_tag);
   ASSERT_TRUE(corvane::SurfaceOf(dome).As<corvane::BSurface>());
-  const SLB_tag side = FaceAt(body, {100, 30, 20});
-  const double in = 10 * std::sqrt(0.5);
-  const SLB_tag round = FaceAt(body, {90 + in, 30, 30 + in});
   ASSERT_NE(side, SLB_null_tag);
   ASSERT_NE(round, SLB_null_tag);
 

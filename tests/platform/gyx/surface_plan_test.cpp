@@ -57,18 +57,13 @@ TEST_F(SurfacePlanTest, TakesAFreeFormRoundWrittenWithinItsEdgesToleranceAsTheBa
   EXPECT_LE(Distance(axisAt, Vec3{0, kRound, kTop + kRise / 2 - kRound}), kLinearTolerance);
 }
 
-// A block under a dome of radius 200 written as a bicubic, its side at x = 100 rounded to 10 where
-// it meets the dome. Moved in by 1, the side takes the round with it, remade on the way as a pipe
-// about a spine marched on the dome's offset. A follow asks for the same time more than once, as
-// it looks before it probes: the surfaces are made once for that time, and the same again.
+// The side of a block under a bicubic dome, moved in by 1, takes its round with it, remade on the
+// way as a pipe about a spine marched on the dome's offset. A follow asks for the same time more
+// than once, as it looks before it probes: the surfaces are made once for that time, and the same
+// again.
 TEST_F(SurfacePlanTest, MakesAPipeOnTheWayOnceForATimeAskedForAgain) {
-  const SLB_tag body = BlendEdgesAt(
-      IntersectBodies(MakeBlock(100, 60, 40), MakeCylinder(200, 120, {-10, 30, -160}, {1, 0, 0})),
-      {{100, 30, 40}}, 10);
-  ASSERT_NE(FitFace(FaceAt(body, {50, 30, 40}), 1e-9), SLB_null_tag);
-  const SLB_tag side = FaceAt(body, {100, 30, 20});
-  const double in = 10 * std::sqrt(0.5);
-  const SLB_tag round = FaceAt(body, {90 + in, 30, 30 + in});
+  const auto [body, dome, side, round] = RoundUnderADome::Make();
+  ASSERT_NE(dome, SLB_null_tag);
   ASSERT_NE(side, SLB_null_tag);
   ASSERT_NE(round, SLB_null_tag);
 
