@@ -162,7 +162,19 @@ void CutAndPasteLump::DeleteCutBody(Interaction* interaction) {
 
 CutAndPaster::CutAndPaster(Interaction* interaction) : interaction_(interaction) {}
 
-CutAndPaster::~CutAndPaster() { ClearGYXData(/*reset=*/false); }
+CutAndPaster::~CutAndPaster() {
+  ClearGYXData(/*reset=*/false);
+  if (madeTransforms_.empty()) return;
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  for (const Tag transform : madeTransforms_) {
+    if (utils.IsEntity(transform)) utils.EntityDelete(transform);
+  }
+}
+
+Tag CutAndPaster::KeepUntilDone(Tag transform) {
+  if (transform != kNullTag) madeTransforms_.push_back(transform);
+  return transform;
+}
 
 bool CutAndPaster::CutFaces(std::set<Tag>& cutFaces, GYX_error& error) {
   cutFaces.clear();

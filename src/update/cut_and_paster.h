@@ -111,7 +111,7 @@ class CutAndPaster {
   explicit CutAndPaster(Interaction* interaction);
   CutAndPaster(const CutAndPaster&) = delete;
   CutAndPaster& operator=(const CutAndPaster&) = delete;
-  // Deletes the bodies that were cut out and releases the records.
+  // Deletes the bodies that were cut out and the transforms it made, and releases the records.
   ~CutAndPaster();
 
   // ==== Forming lumps (cut_and_paster_lumps.cpp)
@@ -199,6 +199,10 @@ class CutAndPaster {
   Interaction* GetInteraction() const { return interaction_; }
 
  private:
+  // Takes a transform made for a lump as the cut-and-paster's own, to be deleted with it whether
+  // or not the lump was pasted; gives it back, the null tag as it is.
+  Tag KeepUntilDone(Tag transform);
+
   Interaction* interaction_;
   std::vector<GYX_ENTITY_track_r_s> cutRecords_;
   std::vector<GYX_ENTITY_track_r_s> faceChangeRecords_;
@@ -215,6 +219,9 @@ class CutAndPaster {
   std::set<RefDefPair, RefDefPairLessThan> pastedRefDefPairs_;
   std::vector<CutAndPasteLump> lumps_;
   std::set<Tag> facesToChange_;
+  // Made for the lumps of rigid features and for mirror images; those of the solver's rigid groups
+  // are the update manager's.
+  std::vector<Tag> madeTransforms_;
 };
 
 }  // namespace ZELMOUNIT017

@@ -173,7 +173,7 @@ void CutAndPaster::FormRigidLumps(std::vector<Tag> faces, const RigidGroupMap& r
         candidates.insert(topols.begin(), topols.end());
         TransformMatrix matrix;
         placement.GetTransform(matrix);
-        transform = utils.TransfCreateFromMatrix(matrix);
+        transform = KeepUntilDone(utils.TransfCreateFromMatrix(matrix));
       }
     }
     if (candidates.empty() || transform == kNullTag) continue;
@@ -206,7 +206,8 @@ void CutAndPaster::FormRigidLumps(std::vector<Tag> faces, const RigidGroupMap& r
         if (handled.contains(partner)) continue;
         auto [entry, isNew] = lumpOfPlane.try_emplace(planes[i], lumps.size());
         if (isNew) {
-          lumps.push_back({.transform = MirroredTransform(utils, transform, planes[i])});
+          lumps.push_back(
+              {.transform = KeepUntilDone(MirroredTransform(utils, transform, planes[i]))});
         }
         std::vector<Tag>& mirrored = lumps[entry->second].faces;
         mirrored.push_back(partner);

@@ -11,6 +11,7 @@
 
 #include "corvane/entity.h"
 #include "corvane/geometry.h"
+#include "corvane/session.h"
 #include "gyx/features.h"
 #include "scenarios/scenario_test.h"
 #include "support/shaping.h"
@@ -84,9 +85,23 @@ TEST_P(MirroredBossesTest, TheMirrorImageOfADraggedRigidBossIsPastedBackMirrored
   Ok(api.CreateRelation(RelationTypeRigid, {left[0], left[1]}));
   Ok(api.CreateRelation(RelationTypeSymmetric, {left[0], right[0], plane}));
   Ok(api.CreateRelation(RelationTypeSymmetric, {left[1], right[1], plane}));
+  // The transforms that the lumps are pasted back with are the update's own, and go with it.
+  const auto liveTransforms = [] {
+    SLB_tag highest = SLB_null_tag;
+    MustSucceed(SLB_SESSION_ask_tag_highest(&highest));
+    int count = 0;
+    for (SLB_tag tag = 1; tag <= highest; ++tag) {
+      SLB_class kind = SLB_CLASS_null;
+      if (SLB_ENTITY_ask_class(tag, &kind) == SLB_ERROR_none_c && kind == SLB_CLASS_transf) ++count;
+    }
+    return count;
+  };
+  const int before = liveTransforms();
   EXPECT_EQ(DragLeftBossOut(left[1]),
             (std::set<std::set<int>>{{leftSide, leftRoof}, {rightSide, rightRoof}}));
   ExpectBossesMovedApart(left, right);
+  Ok(api.OperationClear());
+  EXPECT_EQ(liveTransforms(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, MirroredBossesTest,
