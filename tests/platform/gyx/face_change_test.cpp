@@ -4,8 +4,10 @@
 #include "corvane/boolean.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
+#include "corvane/geom/trimmed_face.h"
 #include "corvane/geom/work.h"
 #include "corvane/measures.h"
+#include "corvane/model.h"
 #include "corvane/report.h"
 #include "corvane/sheet.h"
 #include "corvane/step.h"
@@ -247,6 +249,33 @@ TEST_P(FaceChangeTest, MovesAFaceAndWritesNothingElse) {
   options = {};
   EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -50})}})));
   EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -40})}})));
+}
+
+// A change makes sure that the edges and vertices of its faces are tight enough for it without
+// boxing the rest of the body: the far side of the block is never shaped. A change that is then
+// refused for its own sake touches nothing else.
+TEST_P(FaceChangeTest, HoldsItsFacesTightWithoutBoxingTheBody) {
+  // Found by their corners: finding faces by points would shape them all.
+  const SLB_tag block = Block();
+  const auto faceAtHeight = [&](double z) {
+    for (SLB_tag face : FacesOf(block)) {
+      const auto isAt = [&](SLB_tag vertex) { return PositionOf(vertex).z == z; };
+      if (std::ranges::all_of(VerticesOf(face), isAt)) return face;
+    }
+    return SLB_null_tag;
+  };
+  const SLB_tag top = faceAtHeight(40), bottom = faceAtHeight(0);
+  ASSERT_NE(top, SLB_null_tag);
+  ASSERT_NE(bottom, SLB_null_tag);
+  const auto isShaped = [](SLB_tag face) {
+    return corvane::detail::CacheEntry(face, typeid(TrimmedFace)) != nullptr;
+  };
+  ASSERT_FALSE(isShaped(bottom));
+  const std::vector<GYX_FACE_change_s> changes{Move({0, 0, 10})};
+  const int pastTheChanges = 1;
+  EXPECT_EQ(GYX_FACE_change({&top, 1}, {&pastTheChanges, 1}, changes, 1e-6, {}, nullptr),
+            GYX_ERROR_bad_value_c);
+  EXPECT_FALSE(isShaped(bottom));
 }
 
 // Parts read from files in millimetres have sides only a little wider than the tolerance once in

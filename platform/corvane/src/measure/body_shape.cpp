@@ -202,9 +202,10 @@ Box3 BoundsOfTopology(Tag topology) {
   return box;
 }
 
-double LoosenessBound(Tag body) {
+double LoosenessBound(Tag body) { return LoosenessBoundWithin(BoundsOfTopology(body)); }
+
+double LoosenessBoundWithin(const Box3& box) {
   constexpr double kShareOfSize = 1e-2;
-  const Box3 box = BoundsOfTopology(body);
   return kShareOfSize * Distance(box.low, box.high);
 }
 

@@ -573,15 +573,26 @@ class FaceChanger {
 // The body check takes whatever the tolerance of an edge or a vertex covers, so beside one looser
 // than its body allows, as a file may hold in a valid solid, a change could pass the check and be
 // no solid. A change of a face at such an edge or vertex is refused.
+//
+// Boxing the whole body would make every change cost what the body costs, so each face is held
+// first to the bound of its own box, which lies inside the body's and so is never looser: a face
+// within it is tight against the body too. Only for a face that is not is its body boxed, once.
 void RequireTightBoundaries(SLB_tags faces) {
-  std::map<Tag, double> bounds;  // By body.
+  std::map<Tag, double> bounds;  // By body, for those that had to be boxed.
+  const auto bodyBound = [&](Tag body) {
+    const auto [bound, isNew] = bounds.try_emplace(body);
+    if (isNew) bound->second = LoosenessBound(body);
+    return bound->second;
+  };
   for (Tag face : faces) {
-    const auto [bound, isNew] = bounds.try_emplace(BodyOf(face));
-    if (isNew) bound->second = LoosenessBound(bound->first);
-    const auto isTight = [&](Tag member) { return ToleranceOf(member) <= bound->second; };
-    Require(std::ranges::all_of(EdgesOf(face), isTight) &&
-                std::ranges::all_of(VerticesOf(face), isTight),
-            GYX_ERROR_bad_tolerance_c);
+    Tags members = EdgesOf(face);
+    std::ranges::copy(VerticesOf(face), std::back_inserter(members));
+    const auto isWithin = [&](double bound) {
+      return std::ranges::all_of(members, [&](Tag member) { return ToleranceOf(member) <= bound; });
+    };
+    const Box3 own = BoundsOfTopology(face);
+    if (!own.IsEmpty() && isWithin(LoosenessBoundWithin(own))) continue;
+    Require(isWithin(bodyBound(BodyOf(face))), GYX_ERROR_bad_tolerance_c);
   }
 }
 

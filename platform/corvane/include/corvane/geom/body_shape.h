@@ -38,6 +38,9 @@ Box3 BoundsOfTopology(SLB_tag topology);
 // sound: a hundredth of the diagonal of the body's box. A file may hold a valid solid with an edge
 // good only to about that, and most are good to a ten-thousandth of their size.
 double LoosenessBound(SLB_tag body);
+// The same share of the diagonal of `box`. It rises with the box, to the last bit: for a box
+// inside the body's, such as one of its faces' own, it is never more than the body's bound.
+double LoosenessBoundWithin(const Box3& box);
 // The faces of the body whose boxes overlap `box`, by rising tag.
 std::vector<SLB_tag> FacesNear(SLB_tag body, const Box3& box);
 
