@@ -278,6 +278,28 @@ TEST_P(FaceChangeTest, HoldsItsFacesTightWithoutBoxingTheBody) {
   EXPECT_FALSE(isShaped(bottom));
 }
 
+// A face is held to the bound of its body, not of its own size: the floor of a pocket 2 wide in
+// the block, whose box gives a bound of about 0.03, may have an edge good only to 0.1, well within
+// the block's 1.25, and only one looser than the block's bound is refused.
+TEST_P(FaceChangeTest, HoldsASmallFaceToTheBoundOfItsBody) {
+  struct Case {
+    double tolerance;
+    GYX_error expected;
+  };
+  for (const Case& c : {Case{0.1, GYX_ERROR_none_c}, Case{2, GYX_ERROR_bad_tolerance_c}}) {
+    SCOPED_TRACE(c.tolerance);
+    Use(CutPocket(Block(), {10, 10, 38}, {12, 12, 41}));
+    const SLB_tag floor = Face({11, 11, 38});
+    {
+      Editor editor;
+      editor.SetTolerance(EdgesOf(floor).front(), c.tolerance);
+      editor.Commit();
+    }
+    ASSERT_GT(ToleranceOf(EdgesOf(floor).front()), LoosenessBoundWithin(BoundsOfTopology(floor)));
+    EXPECT_EQ(Change({{floor, Move({0, 0, -1})}}), c.expected);
+  }
+}
+
 // Parts read from files in millimetres have sides only a little wider than the tolerance once in
 // metres, as where a letter's outline all but turns back on itself. They are carried as they are.
 TEST_P(FaceChangeTest, KeepsASideBarelyWiderThanTheTolerance) {
