@@ -541,6 +541,8 @@ class UpdateManager {
   // increments of radius, minor radius and half angle. Nothing without a record.
   static void RecordSolutionChange(SolutionChangeData* solution, Tag entity,
                                    const GeometryChangeForUpdate& change, int bits);
+  // The change as one transform. With a change of radius it is made new and is the caller's to
+  // delete; otherwise it is the change's cached kernel transform, or the null tag.
   Tag GetCombinedTransform(Tag entity, GeometryChangeForUpdate& change);
   Tag RecreateTorus(Interaction* interaction, SolutionChangeData* solution,
                     GeometryChangeForUpdate& change, Tag entity);

@@ -59,6 +59,18 @@ bool UpdateManager::ApplyZeroLengthEdgeChanges(Interaction* interaction,
   GeometryChanges edgeChanges;
   GeometryChanges vertexChanges;
   std::map<Tag, bool> senses;
+  // The transforms made for the edges here are held by these changes alone, and go with them.
+  // A roll back on failure may have taken one already.
+  std::vector<Tag> made;
+  const struct DeleteMade {
+    const SLBUtils& utils;
+    const std::vector<Tag>& made;
+    ~DeleteMade() {
+      for (const Tag transform : made) {
+        if (utils.IsEntity(transform)) utils.EntityDelete(transform);
+      }
+    }
+  } deleteMade{utils, made};
   for (const Tag edge : changedEntities) {
     const ZELMOBody body = GetOwningBody(edge);
     GeometryChangeForUpdate change;
@@ -69,6 +81,7 @@ bool UpdateManager::ApplyZeroLengthEdgeChanges(Interaction* interaction,
     if (change.CanUseCombinedTransform(utils.GetGeometricClass(edge))) {
       if (const Tag transform = GetCombinedTransform(edge, change); transform != kNullTag) {
         change.SetCombinedTransform(transform);
+        if (change.GetChange() & kChangeRadius) made.push_back(transform);
       }
       if (recording) {
         RecordSolutionChange(solution, edge, change, kChangeTransform | kChangeRadius);

@@ -394,6 +394,9 @@ bool UpdateManager::TransformVirtualGeom(Interaction* interaction, GeometryChang
       ok = error == 0;
     }
     if (transform != kNullTag && ok) transformed.push_back(entity);
+    if (transform != kNullTag && (change.GetChange() & kChangeRadius)) {
+      utils.EntityDelete(transform);
+    }
     store.RegisterProcessed(entity);
     if (!ok) break;
   }

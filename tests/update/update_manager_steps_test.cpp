@@ -8,6 +8,8 @@
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/single_fact_connections.h"
+#include "corvane/entity.h"
+#include "corvane/session.h"
 #include "corvane/splines.h"
 #include "io/info_collector.h"
 #include "io/unit_access_data.h"
@@ -189,6 +191,47 @@ TEST_F(UpdateStepsTest, OnlyAnEdgeFlaggedToVanishLosesItsLength) {
     if (!vanishes) {
       EXPECT_EQ(EdgeAt(line.GetTag(), {2, 20, 0}), edge->GetEntityTag()) << "it did not move";
     }
+  }
+}
+
+// A change of radius is applied as a scale that the step makes for itself, in a preview too; it
+// must not outlive the step.
+TEST_F(UpdateStepsTest, TheScaleOfAChangeOfRadiusGoesWithTheStep) {
+  const auto liveTransforms = [] {
+    SLB_tag highest = SLB_null_tag;
+    EXPECT_EQ(SLB_SESSION_ask_tag_highest(&highest), SLB_ERROR_none_c);
+    int count = 0;
+    for (SLB_tag tag = 1; tag <= highest; ++tag) {
+      SLB_class kind = SLB_CLASS_null;
+      if (SLB_ENTITY_ask_class(tag, &kind) == SLB_ERROR_none_c && kind == SLB_CLASS_transf) ++count;
+    }
+    return count;
+  };
+  GeometryChangeForUpdate wider;
+  wider.SetChange(kChangeRadius);
+  wider.SetRadius(0.5);
+  session->EnableRollback();
+  for (const PreviewMode preview : {PreviewModeOff, PreviewModeAlways}) {
+    SCOPED_TRACE(preview == PreviewModeOff ? "applied" : "in a preview");
+    session->SetPreviewMode(preview);
+    const Tag circle = utils.CircleCreate({0, 0, 0}, Dir(0, 0, 1), 1.0);
+    GeometryChanges free = {{circle, wider}};
+    int before = liveTransforms();
+    ASSERT_TRUE(update.TransformVirtualGeom(session, free, nullptr));
+    EXPECT_EQ(liveTransforms(), before) << "free geometry";
+
+    std::vector<Tag> edges;
+    const ZELMOBody ring(utils.CurvesMakeWireBody(
+        {utils.CircleCreate({0, 20, 0}, Dir(0, 0, 1), 1.0)}, {{0, 2 * pi}}, true, &edges));
+    GeometryChangeForUpdate vanishing = wider;
+    vanishing.SetChange(kChangeFlagged | kChangeRadius);
+    vanishing.SetRadius(-1.0);
+    EntityChangesForUpdate changes;
+    changes.AddOrUpdateEntityChange(ring, edges.at(0), vanishing);
+    ResultType applied = ResultTypeFailure;
+    before = liveTransforms();
+    ASSERT_TRUE(update.ApplyZeroLengthEdgeChanges(session, {edges[0]}, changes, nullptr, applied));
+    EXPECT_EQ(liveTransforms(), before) << "an edge that loses its length";
   }
 }
 
