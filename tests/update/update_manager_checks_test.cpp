@@ -82,6 +82,11 @@ TEST_P(CoincidentUnderGroupTest, ConfigureHandsTheGroupOverForTheCheckAfterFeatu
   EXPECT_EQ(check, ResultTypeEntityGroupLost);
   session->RollToMark(mark);
   session->DeleteMark(mark);
+
+  // The groups are configure's, and a cleared update manager holds none.
+  ASSERT_FALSE(update.GetEntityGroups().empty());
+  update.Clear();
+  EXPECT_THAT(update.GetEntityGroups(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, CoincidentUnderGroupTest,
