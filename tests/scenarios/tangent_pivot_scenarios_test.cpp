@@ -1,7 +1,7 @@
 // Drags of a plate that runs smoothly into a round at either side, each round meeting a side wall
 // at a crease that a small round softens. A round that only touches the plate is held where it
 // meets its wall: that corner does not move, so the round turns about it as it keeps touching the
-// moved plate.
+// moved plate. Nothing holds its radius, so where turning cannot reach the plate the round grows.
 
 #include <cmath>
 #include <numbers>
@@ -109,6 +109,37 @@ TEST_P(TangentPivotTest, EachRoundTurnsAboutTheCornerAtItsWall) {
     const SLB_vector_s corner = round.Corner();
     EXPECT_NEAR(std::hypot(centre.x - corner.x, centre.y - corner.y), round.radius, 1e-8);
   }
+}
+
+// Pulled out by more than twice its radius less the depth of its corner below the plate, the
+// narrow round cannot turn far enough to touch the plate and keep its radius. Its corner still
+// holds, so it grows: a circle through a point that touches a line is at least half as wide as the
+// point is far from the line.
+TEST_P(TangentPivotTest, ARoundPulledFartherThanItCanTurnGrowsToKeepItsCorner) {
+  const auto [algorithm, byClasses] = GetParam();
+  ASSERT_NE(plate, SLB_null_tag);
+  const ScopedEnvironment finder("ZELMO_FIND_BY_CLASSES", byClasses ? "1" : "0");
+  FindWhatFollows(api, algorithm);
+  const double by = 6;
+  const double reach = 2 * kNarrow.radius - (kPlate - kNarrow.Corner().y);
+  ASSERT_GT(by, reach);
+  const SLB_vector_s at{(kNarrow.x + kWide.x) / 2, kPlate, kDepth / 2};
+  Ok(api.AddSelectedReference(Ref(plate)));
+  Ok(api.OperationSetDragLinear({at.x, at.y, at.z}, {0, 1, 0}, {at.x, at.y, at.z}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({at.x, at.y + by, at.z})); }));
+  EXPECT_EQ(FaceAt(body, {at.x, at.y + by, at.z}), plate);
+  EXPECT_TRUE(IsValidBody(body));
+  for (const auto& [face, round] : {std::pair(wide, kWide), std::pair(narrow, kNarrow)}) {
+    SCOPED_TRACE(round.radius);
+    const SLB_CYL_sf_s moved = CylinderOf(face);
+    EXPECT_NEAR(std::abs(moved.basis.axis.z), 1, 1e-9);
+    const SLB_vector_s& centre = moved.basis.location;
+    EXPECT_NEAR(centre.y + moved.radius, kPlate + by, 1e-8);
+    const SLB_vector_s corner = round.Corner();
+    EXPECT_NEAR(std::hypot(centre.x - corner.x, centre.y - corner.y), moved.radius, 1e-8);
+  }
+  const double least = (kPlate + by - kNarrow.Corner().y) / 2;
+  EXPECT_GT(CylinderOf(narrow).radius, least - 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithmsBothFinders, TangentPivotTest,
