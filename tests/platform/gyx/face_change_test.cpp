@@ -867,6 +867,79 @@ TEST_P(FaceChangeTest, RemakesARoundOnAFreeFormSideThatEndsShortOfTheRoundsCorne
   }
 }
 
+// A block under a roof, a cylinder of radius 200 mm about y, whose front runs flat along y = 0 up
+// to x = 0 and then round a bend of 20 mm into the side x = 20. Where they meet the roof, the
+// front, the bend and the side are rounded to 5 mm in one chain: a torus along the flat, a pipe
+// round the bend and a cylinder along the side, and the file writes the torus as a bicubic. Moved
+// along x, the bend and the side take their rounds with them, remade, while the flat front and
+// its round stay. The pipe then meets the bicubic where its ball passes the seam between the flat
+// and the bend, moved with the bend: along a section of the pipe, within the bicubic or, moved
+// out, past its border. The file may also write the bicubic 3 um off the ball, with edges
+// tolerant of twice that, and the section then lies that far off it. Each result is held to the
+// volume of the block built exactly with the bend and the side where the change puts them.
+TEST_P(FaceChangeTest, RemakesARoundThatRunsIntoAFreeFormRoundWhereItsBallPassesTheSeam) {
+  constexpr double mm = 1e-3, kBend = 20 * mm, kRound = 5 * mm, kShare = 1e-7;
+  const double in = kRound * std::sqrt(0.5);
+  const Vec3 onRound{-30 * mm, kRound - in, 40 * mm - kRound + in};
+  const auto block = [&](double shift) {
+    const Corners outline{{-60 * mm, 0, 0},
+                          {shift, 0, kPi / 2},
+                          {shift + kBend, kBend, 0},
+                          {shift + kBend, 60 * mm, 0},
+                          {-60 * mm, 60 * mm, 0}};
+    const SLB_tag roof =
+        MakeCylinder(200 * mm, 120 * mm, {-30 * mm, -30 * mm, -160 * mm}, {0, 1, 0});
+    return BlendEdgesAt(IntersectBodies(MakePrism(outline, 50 * mm), roof),
+                        {{-30 * mm, 0, 40 * mm}}, kRound);
+  };
+  for (const double off : {0.0, 3e-6}) {
+    SCOPED_TRACE(off);
+    const SLB_tag part = block(0);
+    const SLB_tag round = FaceAt(part, ToRecord(onRound));
+    Torus ball = *SurfaceOf(round).As<Torus>();
+    ball.frame.origin = ball.frame.origin + off * Unit(Vec3{0, -1, 1});
+    Editor editor;
+    editor.SetSurface(round, Approximate(Surface(ball), ShapeOfFace(round).ParameterBox(), 1e-10),
+                      GetFace(round).sense);
+    editor.Commit();
+    if (off > 0) {
+      for (SLB_tag edge : EdgesOf(round)) MustSucceed(SLB_EDGE_set_precision(edge, 2 * off));
+    }
+    Use(part);
+    ASSERT_TRUE(IsValidBody(body));
+    const std::size_t faces = BodyFaces(body).size();
+    const SLB_tag bend = Face({kBend * std::sqrt(0.5), kBend * (1 - std::sqrt(0.5)), 10 * mm});
+    const SLB_tag side = Face({kBend, 40 * mm, 10 * mm});
+    ASSERT_NE(bend, SLB_null_tag);
+    ASSERT_NE(side, SLB_null_tag);
+    // The rounds of the bend and the side: a pipe and a cylinder.
+    FaceChanges remade;
+    for (SLB_tag face : {bend, side}) {
+      for (SLB_tag beside : NeighboursOf(face)) {
+        if (beside != bend && !SurfaceOf(beside).As<Plane>())
+          remade.emplace_back(beside, Reblend());
+      }
+    }
+    ASSERT_EQ(remade.size(), 2u);
+    EXPECT_TRUE(SurfaceOf(remade.front().first).As<PipeSurface>());
+    for (const double by : {-1 * mm, 1 * mm}) {
+      SCOPED_TRACE(by);
+      FaceChanges changes = remade;
+      changes.emplace_back(bend, Move({by, 0, 0}));
+      changes.emplace_back(side, Move({by, 0, 0}));
+      const GYX_error error = Change(changes);
+      EXPECT_EQ(error, GYX_ERROR_none_c);
+      if (error != GYX_ERROR_none_c) continue;
+      EXPECT_TRUE(IsValidBody(body));
+      EXPECT_EQ(BodyFaces(body).size(), faces);
+      // Written off the ball, the bicubic moves the quarter round along the 60 mm front that far.
+      const double volume = BodyVolume(block(by)), written = 2 * off * kPi / 2 * kRound * 60 * mm;
+      EXPECT_NEAR(BodyVolume(body), volume, kShare * volume + written);
+      RollBack();
+    }
+  }
+}
+
 // A file may close the corner where three rounds meet with a free-form patch that no ball quite
 // fits, so that the caller finds no blend there and sends it no change. Here the corner sphere and
 // the round along y are fitted with bicubics. Moving a face remakes the two rounds on it, and the

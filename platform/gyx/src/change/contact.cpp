@@ -168,6 +168,11 @@ std::optional<Tube> TubeOf(const Surface& surface) {
   return std::nullopt;
 }
 
+Curve SectionAt(const Tube& tube, double t, const Vec3& towards) {
+  const Vec3 centre = tube.spine.Position(t);
+  return Circle{Frame::About(centre, tube.spine.Tangent(t), towards - centre), tube.radius};
+}
+
 const IntersectionBranch* NearestBranch(const SurfaceIntersection& meeting, const Vec3& point) {
   if (meeting.branches.empty()) return nullptr;
   return &*std::ranges::min_element(meeting.branches, {}, [&](const IntersectionBranch& branch) {

@@ -33,6 +33,10 @@ struct Tube {
 
 std::optional<Tube> TubeOf(const Surface& surface);
 
+// The circle along which the ball whose centre is at `t` on the spine touches the tube, square to
+// the spine there, starting towards `towards`.
+Curve SectionAt(const Tube& tube, double t, const Vec3& towards);
+
 // Null when there is none.
 const IntersectionBranch* NearestBranch(const SurfaceIntersection& meeting, const Vec3& point);
 

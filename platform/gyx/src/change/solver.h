@@ -179,12 +179,21 @@ class Solver {
   Vec3 TurnDirection(const DraftEdge& edge, const Vec3& point) const;
 
   // ---- Guides ----
-  Guide FindGuide(Id id) const;
+  Guide FindGuide(Id id);
   Guide GuideAlong(const DraftEdge& edge, const Curve& curve) const;
   std::optional<Guide> DemandedGuide(Id id, const Demands::Edge& demand) const;
   static Guide Reaching(const Curve& curve, bool sense);
   Guide LaminarGuide(const DraftEdge& edge) const;
-  Guide SmoothGuide(const DraftEdge& edge) const;
+  Guide SmoothGuide(Id id);
+  // Where a tube runs on smoothly into a face that is no tube, as a remade round does into a
+  // file's free-form one, they meet along a section of the tube. It is taken where it lies on the
+  // other face within the tolerance to which the file wrote its round; where the ball that they
+  // would share is known and the face does not hold its section, they part, and it is torn. None
+  // where the edge is no such section.
+  std::optional<Guide> SectionGuide(Id id);
+  // Where an end of the edge goes by the faces there but `beside` and the curves of its other
+  // edges, where two of those cross there steeply enough to pin it: the steeper the better.
+  std::optional<Vec3> PinnedEnd(Id id, Id beside);
   Guide SharpenedGuide(const DraftEdge& edge) const;
   Guide ChordGuide(const DraftEdge& edge) const;
   std::optional<Curve> CutBy(const DraftEdge& edge, const Surface& cutter) const;
@@ -257,6 +266,7 @@ class Solver {
   const Demands& demands_;
   std::function<void()> spend_;
   std::unordered_map<Id, Guide> guides_;
+  std::set<Id> seeking_;  // The edges whose guides are being sought.
   std::unordered_map<Id, std::optional<Solution::Vertex>> vertices_;
   // The feet that the vertices' conditions find, which their edges and neighbours ask for again.
   mutable KeptFeet feet_;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "change/contact.h"
 #include "change/extension.h"
 #include "change/solver.h"
+#include "stored/measures.h"
 
 namespace gyx {
 namespace {
@@ -34,6 +36,27 @@ bool AllButTouch(const Draft& draft, const DraftEdge& edge) {
   });
 }
 
+// How far the file may have written a round off the ball that stands for it: within the tolerance
+// of its edges, and a free-form one within that of stored data at least, as the plan of surfaces
+// takes it when it remakes the round.
+double RoundTolerance(const Draft& draft, Id face) {
+  double tolerance = kLinearTolerance;
+  for (Fin fin : draft.FinsOfFace(face)) {
+    tolerance = std::max(tolerance, draft.Edge(fin.edge).tolerance);
+  }
+  if (!draft.Face(face).shape.surface.IsAnalytic()) {
+    tolerance = std::max(tolerance, kStoredTolerance);
+  }
+  return tolerance;
+}
+
+// The acute angle between the curves where they pass nearest to `point`.
+double CrossingAngle(const Curve& a, const Curve& b, const Vec3& point, KeptFeet& feet) {
+  const double angle = Angle(a.Tangent(feet.Project(a, point).parameter),
+                             b.Tangent(feet.Project(b, point).parameter));
+  return std::min(angle, std::numbers::pi - angle);
+}
+
 // Positive where the face bends towards its normal.
 double BendAcross(const OrientedSurface& shape, const Vec3& point, const Vec3& tangent) {
   const PrincipalCurvatures curvatures = shape.surface.Curvatures(shape.surface.Project(point).uv);
@@ -44,11 +67,16 @@ double BendAcross(const OrientedSurface& shape, const Vec3& point, const Vec3& t
 }  // namespace
 
 const Solver::Guide& Solver::GuideOf(Id edge) {
-  const auto found = guides_.find(edge);
-  return found != guides_.end() ? found->second : guides_[edge] = FindGuide(edge);
+  if (const auto found = guides_.find(edge); found != guides_.end()) return found->second;
+  // A guide that is asked for while it is being sought, through the ends of its edge, is none.
+  static const Guide kUnknown;
+  if (!seeking_.insert(edge).second) return kUnknown;
+  Guide guide = FindGuide(edge);
+  seeking_.erase(edge);
+  return guides_[edge] = std::move(guide);
 }
 
-Solver::Guide Solver::FindGuide(Id id) const {
+Solver::Guide Solver::FindGuide(Id id) {
   const DraftEdge& edge = draft_.Edge(id);
   if (edge.fit == Fit::kChord) return ChordGuide(edge);
   if (const auto demand = demands_.edges.find(id); demand != demands_.edges.end()) {
@@ -62,7 +90,7 @@ Solver::Guide Solver::FindGuide(Id id) const {
   const bool isSmooth = IsSmooth(draft_, edge);
   auto help = demands_.help.find(id);
   if (isSmooth) {
-    const Guide guide = carried ? Reaching(*carried, edge.sense) : SmoothGuide(edge);
+    const Guide guide = carried ? Reaching(*carried, edge.sense) : SmoothGuide(id);
     if (!guide.sharpened) return guide;
     // A guide binds the vertices, so their help has to choose the crossing as well.
     for (Id vertex : {edge.start, edge.end}) {
@@ -87,6 +115,10 @@ Solver::Guide Solver::FindGuide(Id id) const {
     const auto touch = TouchCurve(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface,
                                   CarryOf(edge).Point(edge.PointAt(0.5)));
     if (touch) return GuideAlong(edge, *touch);
+    // They may also cross there.
+    if (std::optional<Guide> section = SectionGuide(id); section && !section->torn) {
+      return *section;
+    }
   }
 
   if (help != demands_.help.end()) {
@@ -204,7 +236,8 @@ Solver::Guide Solver::LaminarGuide(const DraftEdge& edge) const {
   return GuideAlong(edge, Projected(edge.arc.curve, to));
 }
 
-Solver::Guide Solver::SmoothGuide(const DraftEdge& edge) const {
+Solver::Guide Solver::SmoothGuide(Id id) {
+  const DraftEdge& edge = draft_.Edge(id);
   const Surface &left = ShapeOf(edge.Left()).surface, &right = ShapeOf(edge.Right()).surface;
   const double tolerance = std::max(kLinearTolerance, edge.tolerance);
   const auto liesOnBoth = [&](const Curve& curve, const Interval& range) {
@@ -226,6 +259,7 @@ Solver::Guide Solver::SmoothGuide(const DraftEdge& edge) const {
     if (liesOnBoth(carried, edge.arc.range)) return {carried, edge.sense};
   }
   if (liesOnBoth(edge.arc.curve, edge.arc.range)) return {edge.arc.curve, edge.sense};
+  if (std::optional<Guide> section = SectionGuide(id)) return *section;
 
   // Faces on one surface, and tangent faces that are offset alike, share the edge's feet.
   const Curve carried = edge.arc.curve.Transformed(CarryOf(edge));
@@ -234,6 +268,112 @@ Solver::Guide Solver::SmoothGuide(const DraftEdge& edge) const {
     return right.Contains(left.Project(point).position, tolerance);
   });
   return feetAreShared ? GuideAlong(edge, Projected(carried, left)) : SharpenedGuide(edge);
+}
+
+// The section passes through an end of the edge that two other curves pin, as where the seam
+// between the tube's under and the face's runs across the round: the ball there is the one that
+// the tube and the face share. Elsewhere it is the ball nearest the edge where the face beside
+// holds it. A file writes a free-form round a few microns off its ball, so a section a little off
+// either would lie on the face as well: the ball is not sought along the spine by how well it fits.
+std::optional<Solver::Guide> Solver::SectionGuide(Id id) {
+  const DraftEdge& edge = draft_.Edge(id);
+  constexpr int kSamples = 8;
+  constexpr double kMargin = 2;
+  // An edge along the tube, as where it rolls on the face, has its ends about balls far apart.
+  constexpr double kAcross = 0.1;
+  if (edge.IsLaminar() || edge.IsRing() || !edge.arc.curve) return std::nullopt;
+  for (const auto& [round, other] :
+       {std::pair{edge.Left(), edge.Right()}, std::pair{edge.Right(), edge.Left()}}) {
+    const std::optional<Tube> tube = TubeOf(ShapeOf(round).surface);
+    const Surface& beside = ShapeOf(other).surface;
+    if (!tube || !tube->spine || beside.IsAnalytic() || TubeOf(beside)) continue;
+    // The section stays where the face beside holds it, however the round's unders carry it.
+    const Placement* placement = PlacementOf(other);
+    const Transform carry = placement && placement->carry ? *placement->carry : Transform{};
+    const Vec3 start = carry.Point(edge.PointAt(0)), end = carry.Point(edge.PointAt(1));
+    const CurveFoot startFoot = feet_.Project(tube->spine, start),
+                    endFoot = feet_.Project(tube->spine, end);
+    if (Distance(startFoot.position, endFoot.position) > kAcross * Distance(start, end)) {
+      return std::nullopt;
+    }
+    const std::optional<Vec3> pinned = PinnedEnd(id, other);
+    const Vec3 through = pinned.value_or(carry.Point(edge.PointAt(0.5)));
+    const double t = feet_.Project(tube->spine, through).parameter;
+    const Curve section = SectionAt(*tube, t, through);
+    const bool sense = SenseLike(edge, section, carry);
+    // Its ends are where the vertices go, which the faces there decide.
+    const Interval span =
+        sense ? RangeBetween(section, start, end) : RangeBetween(section, end, start);
+    const Arc arc{section, {span.At(kSampleFractions.front()), span.At(kSampleFractions.back())}};
+    const Vec3 centre = tube->spine.Position(t);
+    double off = 0;
+    for (int i = 0; i <= kSamples; ++i) {
+      const Vec3 point = arc.At(static_cast<double>(i) / kSamples);
+      const SurfaceFoot foot = beside.Project(point);
+      if (!AreParallel(foot.normal, Unit(point - centre), kAlmostSmoothAngle)) return std::nullopt;
+      off = std::max(off, Distance(point, foot.position));
+    }
+    const double tolerance =
+        std::min(RoundTolerance(draft_, round), std::max(kLinearTolerance, kMargin * off));
+    if (off <= tolerance && LiesOn(section, arc.range, beside, tolerance)) {
+      return Guide{.curve = section, .sense = sense, .tolerance = tolerance};
+    }
+    if (pinned) return Guide{.torn = true};
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<Vec3> Solver::PinnedEnd(Id id, Id beside) {
+  const DraftEdge& edge = draft_.Edge(id);
+  // Curves that meet at a smaller angle, as those along a round's unders that run on from each
+  // other, hold a point only loosely along them.
+  constexpr double kPinningAngle = 0.1;
+  std::optional<Vec3> best;
+  double bestAngle = kPinningAngle;
+  for (const Id end : {edge.start, edge.end}) {
+    const DraftVertex& vertex = draft_.Vertex(end);
+    PointConditions conditions{.tolerance = std::max(kLinearTolerance, vertex.tolerance),
+                               .kept = &feet_};
+    Vec3 start = vertex.position;
+    for (Id face : draft_.FacesAt(end)) {
+      if (face != beside) conditions.surfaces.push_back(ShapeOf(face).surface);
+      const Placement* placement = PlacementOf(face);
+      if (placement && placement->carry) start = placement->carry->Point(vertex.position);
+    }
+    bool torn = false;
+    for (Id other : vertex.edges) {
+      if (other == id) continue;
+      const Guide& guide = GuideOf(other);
+      torn = torn || guide.torn;
+      if (guide.curve) conditions.curves.push_back(guide.curve);
+      conditions.tolerance =
+          std::max({conditions.tolerance, guide.tolerance, draft_.Edge(other).tolerance});
+    }
+    if (torn) continue;
+    // The two that cross most steeply where the vertex starts, solved for alone.
+    std::optional<std::pair<Curve, Curve>> crossing;
+    double steepest = kPinningAngle;
+    for (std::size_t i = 0; i < conditions.curves.size(); ++i) {
+      for (std::size_t j = i + 1; j < conditions.curves.size(); ++j) {
+        const double angle =
+            CrossingAngle(conditions.curves[i], conditions.curves[j], start, feet_);
+        if (angle <= steepest) continue;
+        crossing = {conditions.curves[i], conditions.curves[j]};
+        steepest = angle;
+      }
+    }
+    if (!crossing) continue;
+    const std::optional<Vec3> point =
+        PointConditions{.curves = {crossing->first, crossing->second}, .kept = &feet_}.SolveFrom(
+            start);
+    if (!point || conditions.Gap(*point) > conditions.tolerance) continue;
+    const double angle = CrossingAngle(crossing->first, crossing->second, *point, feet_);
+    if (angle <= bestAngle) continue;
+    best = point;
+    bestAngle = angle;
+  }
+  return best;
 }
 
 // Surfaces that were tangent and now cross do so twice, once convex and once concave. The edge
