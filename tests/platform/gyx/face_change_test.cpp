@@ -896,7 +896,9 @@ TEST_P(FaceChangeTest, RemakesARoundThatRunsIntoAFreeFormRoundWhereItsBallPasses
     SCOPED_TRACE(off);
     const SLB_tag part = block(0);
     const SLB_tag round = FaceAt(part, ToRecord(onRound));
-    Torus ball = *SurfaceOf(round).As<Torus>();
+    const Torus* written = SurfaceOf(round).As<Torus>();
+    ASSERT_NE(written, nullptr);
+    Torus ball = *written;
     ball.frame.origin = ball.frame.origin + off * Unit(Vec3{0, -1, 1});
     Editor editor;
     editor.SetSurface(round, Approximate(Surface(ball), ShapeOfFace(round).ParameterBox(), 1e-10),
@@ -932,9 +934,10 @@ TEST_P(FaceChangeTest, RemakesARoundThatRunsIntoAFreeFormRoundWhereItsBallPasses
       if (error != GYX_ERROR_none_c) continue;
       EXPECT_TRUE(IsValidBody(body));
       EXPECT_EQ(BodyFaces(body).size(), faces);
-      // Written off the ball, the bicubic moves the quarter round along the 60 mm front that far.
-      const double volume = BodyVolume(block(by)), written = 2 * off * kPi / 2 * kRound * 60 * mm;
-      EXPECT_NEAR(BodyVolume(body), volume, kShare * volume + written);
+      // Written off the ball, the bicubic moves the quarter round along the 60 mm front that far:
+      // the volume may differ by twice as much.
+      const double volume = BodyVolume(block(by)), moved = 2 * off * kPi / 2 * kRound * 60 * mm;
+      EXPECT_NEAR(BodyVolume(body), volume, kShare * volume + moved);
       RollBack();
     }
   }
