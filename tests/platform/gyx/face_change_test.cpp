@@ -1007,6 +1007,103 @@ TEST_P(FaceChangeTest, CarriesAFreeFormCornerPatchWithTheRoundsThatItJoins) {
   }
 }
 
+// A quarter of the ring about the upright axis through `axis`, between -y and +x, whose tube of
+// `radius` runs round a circle of `spine` at the height of `axis`, from the latitude `low` on the
+// tube up to its top: written exactly as one rational biquadratic span, round the quarter in u and
+// up the tube in v.
+BSurface RingPatch(const Vec3& axis, double spine, double radius, double low) {
+  const auto arc = [](double from, double to) {
+    const double half = (to - from) / 2, middle = from + half;
+    return std::array{std::pair{std::cos(from), std::sin(from)},
+                      std::pair{std::cos(middle) / std::cos(half), std::sin(middle) / std::cos(half)},
+                      std::pair{std::cos(to), std::sin(to)}};
+  };
+  constexpr double kQuarter = std::numbers::pi / 2;
+  const double weightRound = std::cos(kQuarter / 2), weightUp = std::cos((kQuarter - low) / 2);
+  const auto round = arc(-kQuarter, 0), up = arc(low, kQuarter);
+  BSurface ring{.u = {2, {0, 0, 0, 1, 1, 1}}, .v = {2, {0, 0, 0, 1, 1, 1}}};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const auto [x, y] = round[i];
+      const auto [out, z] = up[j];
+      const double from = spine + radius * out;
+      ring.points.push_back(axis + Vec3{from * x, from * y, radius * z});
+      ring.weights.push_back((i == 1 ? weightRound : 1) * (j == 1 ? weightUp : 1));
+    }
+  }
+  return ring;
+}
+
+// A key on a plate: a block 40 x 30 whose upright edges are rounded to 14 and whose top edges are
+// rounded to 6, so that a ring closes each top corner, stands on a plate whose top, at 16, cuts its
+// top rounds and rings at a sharp edge. One ring is written as a rational spline, as a file may
+// close such a corner with a free-form patch that ends where the plate cuts it. Lifting the key
+// moves each of its faces by one translation, and the patch has no change of its own: it must go
+// with them, and on past its border as far as the key rises to meet the plate; lowered, it sinks
+// into the plate.
+TEST_P(FaceChangeTest, LiftsAKeyWhoseCornerIsAFreeFormPatchThatEndsOnThePlate) {
+  constexpr double kCorner = 14, kRadius = 6, kTop = 20, kPlateTop = 16;
+  const double spine = kCorner - kRadius, half = std::sqrt(0.5);
+  const Vec3 axis{70 - kCorner, 15 + kCorner, kTop - kRadius};
+  // Half way round a ring and half way up it, out towards x and y as the signs say.
+  const double outwards = (spine + kRadius * half) * half;
+  const auto onRing = [&](const Vec3& centre, double x = 1, double y = -1) {
+    return centre + Vec3{x * outwards, y * outwards, kRadius * half};
+  };
+  const auto key = [&](double lift, bool patched) {
+    const SLB_tag block = MakeBlock(40, 30, kTop - 2, {30, 15, 2 + lift});
+    BlendEdgesAt(block, {{30, 15, 8 + lift}, {70, 15, 8 + lift}, {30, 45, 8 + lift},
+                         {70, 45, 8 + lift}}, kCorner);
+    const double in = kCorner * (1 - half);
+    BlendEdgesAt(block,
+                 {{50, 15, kTop + lift}, {50, 45, kTop + lift}, {30, 30, kTop + lift},
+                  {70, 30, kTop + lift}, {30 + in, 15 + in, kTop + lift},
+                  {70 - in, 15 + in, kTop + lift}, {30 + in, 45 - in, kTop + lift},
+                  {70 - in, 45 - in, kTop + lift}},
+                 kRadius);
+    const SLB_tag plate = UniteBodies(MakeBlock(100, 60, kPlateTop), block);
+    if (patched) {
+      const Vec3 centre = axis + Vec3{0, 0, lift};
+      const SLB_tag ring = FaceAt(plate, ToRecord(onRing(centre)));
+      const Surface surface(
+          RingPatch(centre, spine, kRadius, std::asin((kPlateTop - centre.z) / kRadius)));
+      Editor editor;
+      editor.SetSurface(ring, surface,
+                        Dot(surface.Normal({0.5, 0.5}), surface.Position({0.5, 0.5}) - centre) > 0);
+      editor.Commit();
+    }
+    return plate;
+  };
+  // The faces of the key above the plate: its top, its four straight rounds and the other rings.
+  const double up = axis.z + kRadius * half, in = kRadius * (1 - half);
+  const std::array keyFaces{Vec3{50, 30, kTop},
+                            Vec3{50, 15 + in, up},
+                            Vec3{50, 45 - in, up},
+                            Vec3{30 + in, 30, up},
+                            Vec3{70 - in, 30, up},
+                            onRing({100 - axis.x, axis.y, axis.z}, -1, -1),
+                            onRing({axis.x, 60 - axis.y, axis.z}, 1, 1),
+                            onRing({100 - axis.x, 60 - axis.y, axis.z}, -1, 1)};
+  for (const double lift : {0.1, 1.0, -1.0}) {
+    SCOPED_TRACE(lift);
+    // The key built at its new height, its ring as the blend made it.
+    const double volume = BodyVolume(key(lift, false));
+    Use(key(0, true));
+    ASSERT_TRUE(IsValidBody(body));
+    const SLB_tag patch = Face(onRing(axis));
+    ASSERT_EQ(SurfaceOf(patch).Kind(), SurfaceKind::kBSurface);
+    FaceChanges changes;
+    for (const Vec3& at : keyFaces) changes.emplace_back(Face(at), Move({0, 0, lift}));
+    const int faces = std::ssize(BodyFaces(body));
+    const GYX_error error = Change(changes);
+    if (error == GYX_ERROR_none_c) {
+      EXPECT_NEAR(SurfaceOf(patch).Project(Placed(onRing(axis + Vec3{0, 0, lift}))).distance, 0,
+                  1e-9);
+    }
+    EXPECT_TRUE(Gives(error, faces, volume));
+  }
+}
+
 // Where the rounds round such a patch are remade so that no translation carries them, turned or to
 // another size, the patch cannot go with them. Left where it was, it is cut by the remade rounds
 // along creases where it ran smoothly into them, in a valid solid of the wrong shape: the change

@@ -51,6 +51,12 @@ bool IsSmoothAtItsMiddle(const Draft& draft, const DraftEdge& edge) {
                      NormalOf(draft.Face(edge.Right()).shape, middle), kDrawnSmooth);
 }
 
+// Whether the change moves the face whole, as a translation may carry a patch beside it.
+bool IsMovedWhole(const SurfacePlan& plan, Tag face) {
+  const GYX_FACE_change_s* change = plan.ChangeOf(face);
+  return change && change->Type() == GYX_change_transform_c;
+}
+
 // The component `along` of the translation is `by`.
 struct Component {
   Vec3 along;
@@ -112,25 +118,35 @@ std::optional<Vec3> TranslationWith(const std::vector<Component>& components) {
 
 }  // namespace
 
-CornerPatches::CornerPatches(const Draft& draft, SLB_tags faces, const SurfacePlan& plan) {
+CornerPatches::CornerPatches(const Draft& draft, SLB_tags faces, SurfacePlan& plan) {
   const std::set<Id> changed(faces.begin(), faces.end());
   std::set<Id> looked;
   for (Tag face : faces) {
     const GYX_FACE_change_s* change = plan.ChangeOf(face);
-    if (!change || change->Type() != GYX_change_blend_c) continue;
+    const bool isBlend = change && change->Type() == GYX_change_blend_c;
+    if (!isBlend && !IsMovedWhole(plan, face)) continue;
     for (Fin fin : draft.FinsOfFace(face)) {
       const Id neighbour = draft.FaceOf(fin.Mate());
       if (neighbour == kOutside || changed.contains(neighbour) ||
           draft.Face(neighbour).shape.surface.IsAnalytic()) {
         continue;
       }
-      AddSeam(draft, neighbour, face, fin.edge);
-      if (!plan.UndersOfASizeKept(face) || !looked.insert(neighbour).second) continue;
+      if (isBlend) {
+        AddSeam(draft, neighbour, face, fin.edge);
+        if (!plan.UndersOfASizeKept(face)) continue;
+      } else if (!IsSmoothAtItsMiddle(draft, draft.Edge(fin.edge))) {
+        // A face that moves whole and meets the patch at a crease leaves it where it is.
+        continue;
+      }
+      if (!looked.insert(neighbour).second) continue;
       if (std::optional<Site> site = SiteAt(draft, neighbour, changed, plan)) {
         sites_.push_back(std::move(*site));
       }
     }
   }
+  if (sites_.empty()) return;
+  const Placements end = plan.At(faces, 1);
+  std::erase_if(sites_, [&](const Site& site) { return !TranslationOf(site, end); });
 }
 
 void CornerPatches::AddSeam(const Draft& draft, Id face, Id blend, Id edge) {
@@ -167,18 +183,28 @@ std::optional<CornerPatches::Site> CornerPatches::SiteAt(const Draft& draft, Id 
   const auto isChanged = [&](Id face) { return changed.contains(face); };
 
   std::vector<Id> round;
+  // The faces that stay and meet the patch at a crease. Wherever the patch goes, its edge with each
+  // is found again, on past its border if it moves away from them: they need not go with it.
+  std::set<Id> cut, smooth;
   for (Fin fin : draft.FinsOfFace(patch)) {
     const DraftEdge& edge = draft.Edge(fin.edge);
-    if (edge.IsLaminar() || edge.Left() == edge.Right() || !IsSmoothAtItsMiddle(draft, edge)) {
-      return std::nullopt;
-    }
+    if (edge.IsLaminar() || edge.Left() == edge.Right()) return std::nullopt;
     const Id neighbour = draft.FaceOf(fin.Mate());
-    if (isChanged(neighbour) && !plan.UndersOfASizeKept(neighbour)) return std::nullopt;
-    round.push_back(neighbour);
+    if (!IsSmoothAtItsMiddle(draft, edge)) {
+      if (isChanged(neighbour)) return std::nullopt;
+      cut.insert(neighbour);
+    } else if (isChanged(neighbour) && !plan.UndersOfASizeKept(neighbour) &&
+               !IsMovedWhole(plan, neighbour)) {
+      return std::nullopt;
+    } else {
+      smooth.insert(neighbour);
+      round.push_back(neighbour);
+    }
     if (const Id vertex = draft.Start(fin); vertex != kNone) {
       for (Id face : draft.FacesAt(vertex)) round.push_back(face);
     }
   }
+  if (std::ranges::any_of(smooth, [&](Id face) { return cut.contains(face); })) return std::nullopt;
 
   Site site{.patch = patch, .shape = shape};
   // The translation is held to the faces under the blends, so it is known to carry only a blend
@@ -200,15 +226,20 @@ std::optional<CornerPatches::Site> CornerPatches::SiteAt(const Draft& draft, Id 
   while (!round.empty()) {
     const Id face = round.back();
     round.pop_back();
-    if (!seen.insert(face).second) continue;
+    if (cut.contains(face) || !seen.insert(face).second) continue;
     if (seen.size() > kMostGrounds) return std::nullopt;
     const Tags* unders = isChanged(face) ? plan.UndersOfASizeKept(face) : nullptr;
     if (!unders) {
       site.grounds.emplace_back(face, draft.Face(face).shape);
       continue;
     }
-    // A blend that rolls on the patch would have to follow it.
-    if (std::ranges::count(*unders, patch)) return std::nullopt;
+    // A blend that rolls on the patch would have to follow it, and one that rolls on a face that
+    // the patch leaves would not be carried with it.
+    if (std::ranges::any_of(*unders, [&](Tag under) {
+          return under == patch || cut.contains(under);
+        })) {
+      return std::nullopt;
+    }
     round.insert(round.end(), unders->begin(), unders->end());
   }
   return site;
@@ -220,24 +251,26 @@ Tags CornerPatches::Faces() const {
   return patches;
 }
 
+std::optional<Vec3> CornerPatches::TranslationOf(const Site& site, const Placements& placements) {
+  std::vector<Component> components;
+  for (const auto& [face, shape] : site.grounds) {
+    const auto placed = placements.find(face);
+    const Placement* placement = placed == placements.end() ? nullptr : &placed->second;
+    const std::optional<std::vector<Component>> asked = ComponentsCarrying(
+        shape.surface, placement ? placement->shape.surface : shape.surface, placement);
+    if (!asked) return std::nullopt;
+    components.insert(components.end(), asked->begin(), asked->end());
+  }
+  const std::optional<Vec3> translation = TranslationWith(components);
+  if (!translation || Length(*translation) <= kLinearTolerance) return std::nullopt;
+  return translation;
+}
+
 void CornerPatches::Place(Placements& placements) const {
   for (const Site& site : sites_) {
     if (placements.contains(site.patch)) continue;
-    std::vector<Component> components;
-    bool carried = true;
-    for (const auto& [face, shape] : site.grounds) {
-      const auto placed = placements.find(face);
-      const Placement* placement = placed == placements.end() ? nullptr : &placed->second;
-      const std::optional<std::vector<Component>> asked = ComponentsCarrying(
-          shape.surface, placement ? placement->shape.surface : shape.surface, placement);
-      if (!asked) {
-        carried = false;
-        break;
-      }
-      components.insert(components.end(), asked->begin(), asked->end());
-    }
-    const std::optional<Vec3> translation = carried ? TranslationWith(components) : std::nullopt;
-    if (!translation || Length(*translation) <= kLinearTolerance) continue;
+    const std::optional<Vec3> translation = TranslationOf(site, placements);
+    if (!translation) continue;
     const Transform carry = Transform::Translation(*translation);
     placements[site.patch] = {.shape = {site.shape.surface.Transformed(carry), site.shape.sense},
                               .carry = carry,
