@@ -643,6 +643,70 @@ TEST_P(FaceChangeTest, RefusesABlendOrChamferOnTheOtherSideOfItsUnders) {
   EXPECT_TRUE(IsRefused(Change({{fillet, sided(floor, wall, GYX_orientation_behind_c, wider)}})));
 }
 
+// A round of 1 mm on a crease of 10 degrees, between a top and a slope, keeps within 4 µm of
+// both: so near that a file which writes the round 10 µm loose may leave its inside point in
+// front of them, though its ball lies 1 mm behind. The body cannot tell that side, and the round
+// is remade as its record says, as it is when written exactly.
+TEST_P(FaceChangeTest, TellsTheSideOfABlendsBallOnlyBeyondTheToleranceOfItsEdges) {
+  constexpr double mm = 1e-3, kRadius = 1 * mm, kLoose = 1e-5, kBy = 0.1 * mm;
+  const double crease = 10 * kPi / 180;
+  const auto bar = [&](double by) {
+    const double foot = 10 * mm + by / std::sin(crease);
+    const SLB_tag built =
+        MakeProfiledBar({{0, 0},
+                         {20 * mm, 0},
+                         {20 * mm, 10 * mm - 10 * mm * std::tan(crease) + by / std::cos(crease)},
+                         {foot, 10 * mm},
+                         {0, 10 * mm}},
+                        10 * mm);
+    return BlendEdgesAt(built, {{foot, 5 * mm, 10 * mm}}, kRadius);
+  };
+  // Half way round the round, on the line that halves the crease.
+  const Vec3 out{std::sin(crease / 2), 0, std::cos(crease / 2)};
+  const Vec3 middle =
+      Vec3{10 * mm, 5 * mm, 10 * mm} + kRadius * (1 - 1 / std::cos(crease / 2)) * out;
+  const auto behind = [](SLB_tag top, SLB_tag slope) {
+    const GYX_orientation side = GYX_orientation_behind_c;
+    GYX_FACE_change_blend_o_s blend{.unders = {top, slope}, .orientations = {side, side}};
+    return GYX_FACE_change_s{GYX_FACE_change_blend_s{blend}};
+  };
+  const double volume = BodyVolume(bar(kBy));
+
+  for (const bool loose : {false, true}) {
+    SCOPED_TRACE(loose ? "loose" : "as built");
+    Use(bar(0));
+    const SLB_tag top = Face({5 * mm, 5 * mm, 10 * mm}),
+                  slope = Face({15 * mm, 5 * mm, 10 * mm - 5 * mm * std::tan(crease)}),
+                  round = Face(middle);
+    const auto heights = [&] {
+      const Vec3 anchor = ShapeOfFace(round).InteriorPoint()->position;
+      return std::array{gyx::OrientedSurface::Of(top).Project(anchor).distance,
+                        gyx::OrientedSurface::Of(slope).Project(anchor).distance};
+    };
+    for (double height : heights()) ASSERT_LT(height, -2e-7);
+    if (loose) {
+      // Out by the anchor's depth and 0.3 µm more, along the round's normal there.
+      const Vec3 anchor = ShapeOfFace(round).InteriorPoint()->position;
+      const double by = 3e-7 - heights()[0];
+      const Vec3 normal = gyx::OrientedSurface::Of(round).Project(anchor).normal;
+      Editor editor;
+      editor.SetSurface(round, SurfaceOf(round).Transformed(Transform::Translation(by * normal)),
+                        GetFace(round).sense);
+      for (const SLB_tag edge : EdgesOf(round)) {
+        editor.SetTolerance(edge, kLoose);
+        for (const SLB_tag end : VerticesOf(edge)) editor.SetTolerance(end, kLoose);
+      }
+      editor.Commit();
+      ASSERT_TRUE(IsValidBody(body));
+      for (double height : heights()) {
+        ASSERT_GT(height, 2e-7);
+        ASSERT_LT(height, kLoose);
+      }
+    }
+    EXPECT_TRUE(Gives(Change({{slope, Offset(kBy)}, {round, behind(top, slope)}}), 8, volume));
+  }
+}
+
 TEST_P(FaceChangeTest, CarriesBlendsRoundCorners) {
   Use(BlendAllEdges(Block(), 5));
   const FaceChanges changes = WithBlends(Face({50, 30, 40}), Move({0, 0, 10}));

@@ -66,15 +66,26 @@ GYX_blend_data_s CompleteBlendData(Tag face, const GYX_FACE_change_blend_o_s& op
   return {data.unders, data.orientations, found->parameter_type, found->parameters};
 }
 
+// How closely the body holds the face: a file writes a free-form blend only to within the
+// tolerance of its edges of the surface that it stands for.
+double HeldWithinItsEdges(Tag face) {
+  double held = kLinearTolerance;
+  for (Tag edge : EdgesOf(face)) held = std::max(held, ToleranceOf(edge));
+  return held;
+}
+
 // A blend lies on the same side of each under as its ball. A record may say which side that is, but
 // not the other side from the face it names: that would be a blend of the opposite convexity, which
-// no change of this face can reach, and the face would only shrink away to a sharp edge.
-bool BallIsBehind(Tag under, const Vec3& anchor, const std::vector<GYX_orientation>& orientations,
-                  std::size_t side) {
+// no change of this face can reach, and the face would only shrink away to a sharp edge. The face's
+// inside point tells the side only where it lies further from the under than the body holds the
+// face: a narrow blend between unders that meet at a shallow angle keeps close to both, and a
+// loosely written one may then cross either.
+bool BallIsBehind(Tag under, const Vec3& anchor, double held,
+                  const std::vector<GYX_orientation>& orientations, std::size_t side) {
   const double height = OrientedSurface::Of(under).Project(anchor).distance;
   if (orientations.empty() || !IsKnown(orientations[side])) return height < 0;
   const bool behind = orientations[side] == GYX_orientation_behind_c;
-  Require(std::abs(height) <= kLinearTolerance || (height < 0) == behind, GYX_ERROR_blend_failed_c);
+  Require(std::abs(height) <= held || (height < 0) == behind, GYX_ERROR_blend_failed_c);
   return behind;
 }
 
@@ -142,11 +153,12 @@ void SurfacePlan::ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, 
           GYX_ERROR_bad_count_c);
   recipe.anchor = InsidePoint(face);
   recipe.bounds = BoundsOfTopology(face);
+  const double held = HeldWithinItsEdges(face);
   for (std::size_t side = 0; side < data.unders.size(); ++side) {
     const Tag under = data.unders[side].empty() ? SLB_null_tag : data.unders[side].front();
     Require(IsA(under, SLB_CLASS_face) && under != face, GYX_ERROR_bad_references_c);
     recipe.unders.push_back(under);
-    recipe.behind.push_back(BallIsBehind(under, recipe.anchor, data.orientations, side));
+    recipe.behind.push_back(BallIsBehind(under, recipe.anchor, held, data.orientations, side));
   }
 
   if (!isChamfer) {
