@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <numbers>
+#include <set>
 
 #include "change/bend.h"
 #include "change/extension.h"
@@ -20,6 +21,7 @@
 #include "corvane/geom/work.h"
 #include "corvane/model.h"
 #include "draft/check.h"
+#include "draft/surgery.h"
 #include "edit_fixture.h"
 
 namespace {
@@ -87,6 +89,42 @@ class FollowerTest : public KernelTest {
     const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, sense}}};
     return ChangeEach({{face, replace}});
   }
+
+  // The stops of a follow of one face's offset, each solved from where the one before left the
+  // draft, as a follow goes on; a complete solution is applied.
+  class Stops {
+   public:
+    Stops(SLB_tag face, double offset, Draft& draft)
+        : face_(face), offset_(offset), change_(Offset(offset)), draft_(draft) {
+      plan_.Add(face_, change_);  // The record must outlive the plan.
+    }
+
+    gyx::Placements PlacementsAt(double travelled) {
+      return plan_.At({&face_, 1}, travelled / offset_);
+    }
+
+    gyx::Solution At(double travelled) {
+      gyx::Placements placements = PlacementsAt(travelled);
+      gyx::Placement& placement = placements.at(face_);
+      const std::optional<corvane::Transform> fromStart = placement.carry;
+      if (reached_ && placement.carry) placement.carry = reached_->Inverse().Then(*placement.carry);
+      gyx::Solution solution = gyx::Solve(draft_, placements, free_);
+      if (solution.IsComplete()) {
+        gyx::Apply(solution, placements, draft_);
+        reached_ = fromStart;
+      }
+      return solution;
+    }
+
+   private:
+    SLB_tag face_;
+    double offset_;
+    GYX_FACE_change_s change_;
+    Draft& draft_;
+    gyx::SurfacePlan plan_;
+    const gyx::Demands free_;
+    std::optional<corvane::Transform> reached_;
+  };
 };
 
 // The grooved blade, with three V-notches at z = 20, 50 and 80 cut in from x = 0 to x = 25.75,
@@ -574,38 +612,115 @@ TEST_F(FollowerTest, HoldsALooseCornerNoLooserAtTheNextStopThanItsFileDoes) {
     editor.SetTolerance(EdgeAt(body, {kRadius, kRibEnd, kFloor + kRadius}), kLoose);
     editor.Commit();
   }
-  SLB_tag floor = FaceAt(body, {6 * mm, 15 * mm, kFloor});
+  const SLB_tag floor = FaceAt(body, {6 * mm, 15 * mm, kFloor});
   const gyx::Id corner = VertexAt(body, {0, kRibEnd, kFloor});
   ASSERT_EQ(corvane::EdgesOf(corner).size(), 4u);
 
-  const GYX_FACE_change_s change = Offset(kRise);
-  gyx::SurfacePlan plan;
-  plan.Add(floor, change);
   Draft draft(body);
-  const gyx::Demands free;
-  std::optional<corvane::Transform> reached;
-  // Each stop is solved from where the one before left the draft, as a follow goes on.
-  const auto stop = [&](double rise) {
-    gyx::Placements placements = plan.At({&floor, 1}, rise / kRise);
-    gyx::Placement& placement = placements.at(floor);
-    const std::optional<corvane::Transform> fromStart = placement.carry;
-    if (reached && placement.carry) placement.carry = reached->Inverse().Then(*placement.carry);
-    gyx::Solution solution = gyx::Solve(draft, placements, free);
-    if (solution.IsComplete()) {
-      gyx::Apply(solution, placements, draft);
-      reached = fromStart;
-    }
-    return solution;
-  };
+  Stops stops(floor, kRise, draft);
   for (const double rise : {1e-6, 2e-6, 2.5e-6, 5e-6}) {
     SCOPED_TRACE(rise);
-    ASSERT_TRUE(stop(rise).IsComplete());
+    ASSERT_TRUE(stops.At(rise).IsComplete());
     EXPECT_LE(draft.Vertex(corner).tolerance, 2 * kLoose);
   }
   for (const double rise : {8e-6, 1.5e-5}) {
     SCOPED_TRACE(rise);
-    EXPECT_THAT(stop(rise).crowded, testing::ElementsAre(corner));
+    EXPECT_THAT(stops.At(rise).crowded, testing::ElementsAre(corner));
   }
+}
+
+// A wall x = 0 that turns through a concave round of 0.3 mm into the plane y = 1 mm, both upright,
+// and a slot cut across them: its upright floor leans 5 degrees about z and meets the wall 0.05 mm
+// short of the line where the round leaves it, and its sides lean 5 degrees about y, the lower
+// rounded to 0.2 mm into the floor. As the floor rises to that line, the wall's edge with the
+// side's round shrinks away, and the corner of four faces that it leaves is split here with the
+// floor meeting the round, as a follow may split it at one instant. The corner of the wall, the
+// round and the floor is then one of three upright faces, which meet at no point once the floor
+// rises on. A stop that holds it loosely widens its tolerance so that its edges reach it; that is
+// no room to hold it by at the next stop, and it is lost, for the follow to give up, once the faces
+// part by more than it had, however many stops come before.
+TEST_F(FollowerTest, HoldsACornerOfThreeUprightFacesNoLooserAtTheNextStop) {
+  constexpr double mm = 1e-3, kRise = 0.1 * mm, kRound = 0.3, kTangent = 0.7, kSides = 5;
+  const double lean = kSides * std::numbers::pi / 180, t = std::tan(lean);
+  // The rise along the floor's normal that takes it to the line where the round leaves the wall.
+  const double reach = 0.05 * mm * std::cos(lean), floor0 = kTangent - 0.05;
+  const Corners outline{{-7 * mm, 0},
+                        {0, 0},
+                        {0, kTangent * mm, -std::numbers::pi / 2},
+                        {kRound * mm, (kTangent + kRound) * mm},
+                        {3 * mm, (kTangent + kRound) * mm},
+                        {3 * mm, 2 * mm},
+                        {-7 * mm, 2 * mm}};
+  const SLB_tag slot = MakeProfiledBar({{-5 * mm, (4 - 5 * t) * mm},
+                                        {4 * mm, (4 + 4 * t) * mm},
+                                        {4 * mm, (7.25 - 4 * t) * mm},
+                                        {-5 * mm, (7.25 + 5 * t) * mm}},
+                                       3 * mm);
+  const SLB_tag underFloor =
+      MakeBlock(20 * mm, 10 * mm, 20 * mm, {-10 * mm, (floor0 - 10) * mm, -5 * mm});
+  TurnBody(underFloor, {0, floor0 * mm, 0}, {0, 0, 1}, lean);
+  const double onFloor = (floor0 - 2.5 * t) * mm;
+  const SLB_tag body =
+      BlendEdgesAt(SubtractBody(MakePrism(outline, 11.25 * mm), SubtractBody(slot, underFloor)),
+                   {{-2.5 * mm, onFloor, (4 - 2.5 * t) * mm}}, 0.2 * mm);
+  const SLB_tag floor = FaceAt(body, {-2.5 * mm, onFloor, 5.6 * mm});
+  const gyx::Id wall = FaceAt(body, {0, 0.3 * mm, 2 * mm});
+  const double out = kRound * std::sqrt(0.5);
+  const gyx::Id round = FaceAt(body, {(kRound - out) * mm, (kTangent + out) * mm, 2 * mm});
+  // The wall's edge with the side's round, which shrinks away.
+  gyx::Id shrinking = gyx::kNone;
+  for (SLB_tag edge : corvane::EdgesOf(wall)) {
+    const corvane::Cylinder* cylinder =
+        corvane::SurfaceOf(corvane::OtherFace(edge, wall)).As<corvane::Cylinder>();
+    if (cylinder && cylinder->radius < kRound * mm) shrinking = edge;
+  }
+  ASSERT_NE(shrinking, gyx::kNone);
+
+  Draft draft(body);
+  Stops stops(floor, kRise, draft);
+  ASSERT_TRUE(stops.At(reach - 1e-10).IsComplete());
+  const gyx::Id meeting = gyx::ContractEdge(draft, shrinking);
+  ASSERT_EQ(draft.FacesAt(meeting).size(), 4u);
+
+  // The way with the corner of the upright faces, applied as a split applies it but with its two
+  // corners kept apart, however near they lie.
+  constexpr double kSplitPast = 1e-8;
+  const std::set<gyx::Id> upright{floor, wall, round};
+  std::vector<gyx::VertexSplit> ways;
+  {
+    const gyx::Placements placements = stops.PlacementsAt(reach + kSplitPast);
+    const gyx::Demands free;
+    gyx::Solver solver(draft, placements, free);
+    ways = gyx::PlanSplits(solver, meeting, GYX_grow_no_c);
+  }
+  const auto isUpright = [&](const gyx::VertexSplit& way, const gyx::VertexSplit::Corner& corner) {
+    return corner.along == gyx::kNone && std::ranges::all_of(corner.faces, [&](int face) {
+             return upright.contains(draft.FaceOf(way.ring[face]));
+           });
+  };
+  const auto split = std::ranges::find_if(ways, [&](const gyx::VertexSplit& way) {
+    return way.corners.size() == 2 &&
+           isUpright(way, way.corners.front()) != isUpright(way, way.corners.back());
+  });
+  ASSERT_NE(split, ways.end());
+  const gyx::VertexSplit::Corner &first = split->corners.front(), &second = split->corners.back();
+  const gyx::Id edge =
+      gyx::SplitVertex(draft, split->ring[first.faces.front()], split->ring[first.faces.back()]);
+  draft.SetPosition(draft.Edge(edge).end, first.position);
+  draft.SetPosition(meeting, second.position);
+  const gyx::Id corner = isUpright(*split, first) ? draft.Edge(edge).end : meeting;
+
+  // The first stop holds it loosely.
+  ASSERT_TRUE(stops.At(reach + kSplitPast).IsComplete());
+  ASSERT_GT(draft.Vertex(corner).tolerance, corvane::kLinearTolerance);
+  double loosest = 0;
+  gyx::Solution last;
+  for (double past = 1.6 * kSplitPast; past < 1e-5; past *= 1.6) {
+    last = stops.At(reach + past);
+    loosest = std::max(loosest, draft.Vertex(corner).tolerance);
+  }
+  EXPECT_LE(loosest, 2 * corvane::kLinearTolerance);
+  EXPECT_THAT(last.lostVertices, testing::Contains(corner));
 }
 
 // A block 2 x 1 x 1 mm whose front is cut back from x = 1 on by a face on a bilinear patch, which

@@ -155,6 +155,16 @@ bool IsOn(const Curve& curve, const Surface& surface) {
 
 }  // namespace
 
+bool IsRuledAlong(const Surface& surface, const Vec3& way) {
+  if (const Plane* plane = surface.As<Plane>()) {
+    return std::abs(Dot(plane->frame.axis, way)) <= kSmoothAngle;
+  }
+  if (const Cylinder* cylinder = surface.As<Cylinder>()) {
+    return std::abs(std::abs(Dot(cylinder->frame.axis, way)) - 1) <= kSmoothAngle;
+  }
+  return false;
+}
+
 std::optional<Tube> TubeOf(const Surface& surface) {
   if (const auto* cylinder = surface.As<Cylinder>()) {
     return Tube{Line{cylinder->frame.origin, cylinder->frame.axis}, {}, cylinder->radius};

@@ -40,6 +40,12 @@ Curve SectionAt(const Tube& tube, double t, const Vec3& towards);
 // Null when there is none.
 const IntersectionBranch* NearestBranch(const SurfaceIntersection& meeting, const Vec3& point);
 
+// Whether the surface is ruled along the unit vector `way`, to within kSmoothAngle: a plane square
+// to it, or a cylinder along it. Such surfaces meet in lines of that way, so that three of them,
+// as upright walls and the rounds between them are, have no point in common once the line that
+// they shared has parted.
+bool IsRuledAlong(const Surface& surface, const Vec3& way);
+
 // The curve near `point` along which two surfaces that do not coincide touch: from a closed form,
 // or where one rolls on the other, or where two tubes continue each other.
 std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& point);

@@ -291,10 +291,11 @@ Vec3 Solver::TurnDirection(const DraftEdge& edge, const Vec3& point) const {
 
 PointConditions Solver::ConditionsOf(Id id) {
   const DraftVertex& vertex = draft_.Vertex(id);
-  // More than three faces that part call for a split. A tolerance that a solve widened to cover
-  // their gap is no room to hold them by: were it, the gap could grow as much again at each stop of
-  // a follow, and the vertex stay one, ever looser, as far as the change goes.
-  const bool parts = vertex.edges.size() > 3;
+  // More than three faces that part call for a split, and so do three that are ruled along one
+  // way, which then meet at no point. A tolerance that a solve widened to cover their gap is no
+  // room to hold them by: were it, the gap could grow as much again at each stop of a follow, and
+  // the vertex stay one, ever looser, as far as the change goes.
+  const bool parts = vertex.edges.size() > 3 || AreRuledAlongOneWay(id);
   PointConditions conditions{
       .tolerance = std::max(kLinearTolerance, parts ? vertex.heldWithin.value_or(vertex.tolerance)
                                                     : vertex.tolerance),
@@ -320,6 +321,30 @@ PointConditions Solver::ConditionsOf(Id id) {
     }
   }
   return conditions;
+}
+
+bool Solver::AreRuledAlongOneWay(Id id) const {
+  const Ids faces = draft_.FacesAt(id);
+  if (draft_.Vertex(id).edges.size() != 3 || faces.size() != 3) return false;
+  // Only planes and cylinders are ruled along one way: a cylinder's axis, or where two planes meet.
+  std::optional<Vec3> way;
+  for (Id face : faces) {
+    const Surface& surface = ShapeOf(face).surface;
+    if (const Cylinder* cylinder = surface.As<Cylinder>()) {
+      way = cylinder->frame.axis;
+    } else if (!surface.As<Plane>()) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < faces.size() && !way; ++i) {
+    for (std::size_t j = i + 1; j < faces.size() && !way; ++j) {
+      const Vec3 across = Cross(ShapeOf(faces[i]).surface.As<Plane>()->frame.axis,
+                                ShapeOf(faces[j]).surface.As<Plane>()->frame.axis);
+      if (Length(across) > kSmoothAngle) way = Unit(across);
+    }
+  }
+  return way && std::ranges::all_of(
+                    faces, [&](Id face) { return IsRuledAlong(ShapeOf(face).surface, *way); });
 }
 
 // An edge that enters a face from the front at its vertex goes on doing so. The steepest such

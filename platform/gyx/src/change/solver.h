@@ -201,6 +201,9 @@ class Solver {
   // ---- Vertices ----
   void SolveVertex(Id id, bool loose);
   PointConditions ConditionsOf(Id id);
+  // Whether the vertex is of three faces ruled along one way, as upright walls and the rounds
+  // between them are: once the line that they shared parts, no point lies on all three.
+  bool AreRuledAlongOneWay(Id id) const;
   std::optional<Vec3> FindVertex(Id id, const PointConditions& conditions, bool loose);
   bool KeepsBranch(Id id, const Vec3& position);
   // Where a vertex found off its faces on a guide that is off them too goes instead: where the

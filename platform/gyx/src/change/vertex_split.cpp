@@ -19,8 +19,9 @@ constexpr std::size_t kFewWays = 12;
 constexpr int kLargestRing = 48;
 
 constexpr double kSamePoint = 4 * kLinearTolerance;
-// Surfaces ruled within this angle of one direction are taken to be ruled along it: between them
-// no corner can be found with any accuracy.
+// Spokes and sides within this angle of one direction are taken to run along it, as surfaces are
+// taken to be ruled along it (`IsRuledAlong`): between them no corner can be found with any
+// accuracy.
 constexpr double kRuledAngle = kSmoothAngle;
 
 // Points taken along the rest of an edge when a face's boundary is followed past a corner.
@@ -371,16 +372,6 @@ class Planner {
     // Where it runs along the side, it crosses on neither.
     if (std::abs(rise) <= 1e-3 * reach) return false;
     return (offset > 0) == (rise > 0);
-  }
-
-  static bool IsRuledAlong(const Surface& surface, const Vec3& way) {
-    if (const Plane* plane = surface.As<Plane>()) {
-      return std::abs(Dot(plane->frame.axis, way)) <= kRuledAngle;
-    }
-    if (const Cylinder* cylinder = surface.As<Cylinder>()) {
-      return std::abs(std::abs(Dot(cylinder->frame.axis, way)) - 1) <= kRuledAngle;
-    }
-    return false;
   }
 
   // Whether the point lies back along a spoke of the corner, past the vertex that it leaves. A new
