@@ -1850,6 +1850,38 @@ TEST_P(FaceChangeTest, KeepsCornersThatThreeWallsShareAsTheyAreDrawn) {
                     BodyVolume(body) - 10 * (below + above)));
 }
 
+// A ledge at z = 20 that narrows to nothing at the origin, where the wall above it (x = 0) and
+// the wall below it become flush: below, the wall is a hollow round of radius 6 for y < 0, tangent
+// at the origin to the face x = 0 that goes on for y > 0, which the wall above meets along a seam.
+// As a file may write it, the wall above lies a little behind the others, its edges and vertices
+// as loose as that. Moved down, the ledge leaves its corner on the line where the round and the
+// wall below meet, and the seam runs on down that line to it.
+TEST_P(FaceChangeTest, LowersALedgeThatNarrowsToNothingBetweenWallsThatTouchLoosely) {
+  constexpr double kRadius = 6, kLedge = 20, kBehind = 30 * kLinearTolerance;
+  SLB_tag lower = MakeBlock(30 + kRadius, 40, kLedge, {-30, -20, 0});
+  lower = SubtractBody(lower, MakeCylinder(kRadius, kLedge + 20, {kRadius, 0, -10}));
+  lower = CutPocket(lower, {0, 0, -10}, {kRadius + 1, 21, kLedge + 10});
+  // Written as a free-form face, the wall above is a face of its own beside the one below.
+  const SLB_tag upper = MakeBlock(30, 40, 20, {-30, -20, kLedge});
+  const SLB_tag wall = FitFace(FaceAt(upper, {0, 0, kLedge + 10}), 1e-9);
+  const SLB_tag built = UniteBodies(lower, upper);
+  {
+    Editor editor;
+    editor.SetSurface(wall, SurfaceOf(wall).Transformed(Transform::Translation({-kBehind, 0, 0})),
+                      GetFace(wall).sense);
+    for (const Tag edge : EdgesOf(wall)) editor.SetTolerance(edge, 1.3 * kBehind);
+    for (const Tag vertex : corvane::VerticesOf(wall)) editor.SetTolerance(vertex, 1.3 * kBehind);
+    editor.Commit();
+  }
+  Use(built);
+  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  const double area = 20 * kRadius - kPi * kRadius * kRadius / 4;
+  const double before = BodyVolume(body);
+  const int faces = std::ssize(BodyFaces(body));
+  EXPECT_TRUE(
+      Gives(Change({{Face({kRadius / 2, -15, kLedge}), Move({0, 0, -1})}}), faces, before - area));
+}
+
 TEST_P(FaceChangeTest, SweepsStepsAtEveryEdge) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40});

@@ -195,6 +195,7 @@ class Solver {
   // edges, where two of those cross there steeply enough to pin it: the steeper the better.
   std::optional<Vec3> PinnedEnd(Id id, Id beside);
   Guide SharpenedGuide(const DraftEdge& edge) const;
+  Guide LooseChordGuide(const DraftEdge& edge, const Curve& straight) const;
   Guide ChordGuide(const DraftEdge& edge) const;
   std::optional<Curve> CutBy(const DraftEdge& edge, const Surface& cutter) const;
 

@@ -414,15 +414,40 @@ Solver::Guide Solver::ChordGuide(const DraftEdge& edge) const {
 
   const OrientedSurface &left = ShapeOf(edge.Left()), &right = ShapeOf(edge.Right());
   for (const Vec3& point : {start, end}) {
-    if (!AreParallel(NormalOf(left, point), NormalOf(right, point), kSmoothAngle)) return {};
+    if (!AreParallel(NormalOf(left, point), NormalOf(right, point), kSmoothAngle)) {
+      return LooseChordGuide(edge, straight);
+    }
   }
   if (const auto touch = TouchCurve(left.surface, right.surface, Lerp(start, end, 0.5))) {
     return {*touch};
   }
   if (AreCoincident(start, end)) return {};
   const Curve feet = Projected(straight, left.surface);
-  return right.surface.Contains(left.surface.Project(Lerp(start, end, 0.5)).position) ? Guide{feet}
-                                                                                      : Guide{};
+  return right.surface.Contains(left.surface.Project(Lerp(start, end, 0.5)).position)
+             ? Guide{feet}
+             : LooseChordGuide(edge, straight);
+}
+
+// Between vertices that the body holds only loosely, as where a file's faces touch to within
+// microns, a new edge may run where its faces lie as far apart as those vertices allow and meet at
+// the small angle at which such faces do. It lies on the feet of the chord on one face, and takes
+// the vertices' room as its tolerance.
+Solver::Guide Solver::LooseChordGuide(const DraftEdge& edge, const Curve& straight) const {
+  const auto roomOf = [&](Id id) {
+    const DraftVertex& vertex = draft_.Vertex(id);
+    return vertex.heldWithin.value_or(vertex.tolerance);
+  };
+  const double room = std::max(roomOf(edge.start), roomOf(edge.end));
+  if (room <= kLinearTolerance) return {};
+  const Vec3 &start = draft_.Vertex(edge.start).position, &end = draft_.Vertex(edge.end).position;
+  const OrientedSurface &left = ShapeOf(edge.Left()), &right = ShapeOf(edge.Right());
+  const bool touches = std::ranges::all_of(std::array{0.0, 0.25, 0.5, 0.75, 1.0}, [&](double f) {
+    const Vec3 point = left.surface.Project(Lerp(start, end, f)).position;
+    return std::abs(right.surface.SignedDistance(point)) <= room &&
+           AreParallel(NormalOf(left, point), NormalOf(right, point), kAllButTouchingAngle);
+  });
+  if (!touches) return {};
+  return {.curve = Projected(straight, left.surface), .tolerance = room};
 }
 
 }  // namespace gyx

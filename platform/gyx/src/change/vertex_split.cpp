@@ -23,6 +23,9 @@ constexpr double kSamePoint = 4 * kLinearTolerance;
 // taken to be ruled along it (`IsRuledAlong`): between them no corner can be found with any
 // accuracy.
 constexpr double kRuledAngle = kSmoothAngle;
+// Faces that a file writes as touching along an edge may meet at up to this angle, and lie as far
+// apart as the tolerance of the edge's vertex.
+constexpr double kTouchingAngle = 1e-3;
 
 // Points taken along the rest of an edge when a face's boundary is followed past a corner.
 constexpr int kCurveSamples = 8;
@@ -83,12 +86,10 @@ class Planner {
 
   std::vector<VertexSplit> Run(GYX_grow grow, Solver* ahead) {
     if (size_ < 3 || size_ > kLargestRing) return {};
-    std::vector<VertexSplit> splits = WaysBetween(0, size_ - 1);
-    for (VertexSplit& split : splits) {
-      split.ring = ring_;
-      for (int face = 0; face < size_; ++face) {
-        if (!IsAtARunCorner(split, face)) split.faults += CountFaults(split, face);
-      }
+    std::vector<VertexSplit> splits = PlannedWays();
+    // A way without faults is taken before a spoke is run on; one with faults, only after.
+    if (std::ranges::all_of(splits, [](const VertexSplit& split) { return split.faults > 0; })) {
+      if (std::vector<VertexSplit> runOn = RunOnWays(); !runOn.empty()) return runOn;
     }
     std::map<Way, int> faultsAhead;
     if (ahead && TieOnFaults(splits)) {
@@ -113,6 +114,18 @@ class Planner {
   }
 
  private:
+  // The ways of corners, each with its faults counted.
+  std::vector<VertexSplit> PlannedWays() {
+    std::vector<VertexSplit> splits = WaysBetween(0, size_ - 1);
+    for (VertexSplit& split : splits) {
+      split.ring = ring_;
+      for (int face = 0; face < size_; ++face) {
+        if (!IsAtARunCorner(split, face)) split.faults += CountFaults(split, face);
+      }
+    }
+    return splits;
+  }
+
   // The faces of each corner of a split: the same ways of splitting the same ring have them alike.
   using Way = std::vector<std::array<int, 3>>;
 
@@ -178,6 +191,12 @@ class Planner {
   std::optional<int> SpokeBetween(int a, int b) const {
     if ((a + 1) % size_ == b) return b;
     return (b + 1) % size_ == a ? std::optional(a) : std::nullopt;
+  }
+
+  // The room within which the body as given holds the vertex.
+  double Room() const {
+    const DraftVertex& vertex = draft_.Vertex(vertex_);
+    return vertex.heldWithin.value_or(vertex.tolerance);
   }
 
   std::optional<Vec3> FindCorner(const std::array<int, 3>& corner) {
@@ -255,6 +274,74 @@ class Planner {
     if (!point || !IsBehindSpokes(corner, *point)) return point;
     const std::optional<Vec3> ahead = solveFrom(2 * start - *point);
     return ahead && !IsBehindSpokes(corner, *ahead) ? ahead : point;
+  }
+
+  // Two faces that stay and meet smoothly along a spoke may go on touching past the vertex, where
+  // a face that moves away from between them ended their edge: as a ledge that narrows to nothing
+  // where the walls above and below it become flush is moved down between them. The faces still
+  // meet at one point further on, which the spoke's curve does not reach, and no corner of three
+  // is found there, for two faces that only touch meet a third at no point of their own. The vertex
+  // goes on to that point, and the spoke is run on to it along the touch. That is sought only at a
+  // vertex that the body as given holds loosely, where the faces of a file touch only to within
+  // some tenths of a micron, and the points between are held within that room.
+  std::vector<VertexSplit> RunOnWays() {
+    const double room = Room();
+    if (room <= kLinearTolerance) return {};
+    std::vector<VertexSplit> ways;
+    for (int spoke = 0; spoke < size_; ++spoke) {
+      if (const std::optional<Vec3> to = RunOnTo(spoke, room)) {
+        ways.push_back({.ring = ring_,
+                        .runOn = VertexSplit::RunOn{spoke, ends_[spoke], *to},
+                        .length = Distance(ends_[spoke], *to)});
+      }
+    }
+    std::ranges::stable_sort(ways, {}, &VertexSplit::length);
+    return ways;
+  }
+
+  std::optional<Vec3> RunOnTo(int spoke, double room) {
+    const Id before = faces_[(spoke + size_ - 1) % size_], after = faces_[spoke];
+    if (before == kOutside || after == kOutside || before == after) return std::nullopt;
+    if (solver_.IsPlaced(before) || solver_.IsPlaced(after)) return std::nullopt;
+    const DraftEdge& edge = draft_.Edge(ring_[spoke].edge);
+    if (!edge.arc.curve || edge.start == edge.end || !IsSmooth(draft_, edge)) return std::nullopt;
+    const Solver::Guide& guide = solver_.GuideOf(ring_[spoke].edge);
+    if (guide.torn || !guide.curve) return std::nullopt;
+
+    PointConditions conditions{.tolerance = room};
+    for (Id face : Ids(faces_)) {
+      if (face == kOutside) continue;
+      const Surface& surface = solver_.ShapeOf(face).surface;
+      if (!std::ranges::count(conditions.surfaces, surface)) conditions.surfaces.push_back(surface);
+    }
+    for (int other = 0; other < size_; ++other) {
+      if (other == spoke) continue;
+      const Solver::Guide& held = solver_.GuideOf(ring_[other].edge);
+      if (held.torn) return std::nullopt;
+      if (held.curve) conditions.curves.push_back(held.curve);
+    }
+    if (work_) work_->RequireWorkLeft();
+    const Vec3& from = ends_[spoke];
+    const std::optional<Vec3> to = conditions.SolveFrom(draft_.Vertex(vertex_).position);
+    if (!to || conditions.Gap(*to) > room || Distance(*to, from) <= kSamePoint) return std::nullopt;
+    if (guide.curve.Project(*to).distance <= room) return std::nullopt;
+    // The edge runs on; it does not turn back along itself, and the vertex goes on along the
+    // other spokes, not back past their start: there it would leave a face between two of them.
+    if (Dot(Unit(*to - from), draft_.Heading(ring_[spoke])) > std::cos(kRuledAngle)) {
+      return std::nullopt;
+    }
+    for (int other = 0; other < size_; ++other) {
+      if (other == spoke || !draft_.Edge(ring_[other].edge).arc.curve) continue;
+      if (Dot(*to - ends_[other], draft_.Heading(ring_[other])) < -kSamePoint) return std::nullopt;
+    }
+    const OrientedSurface &left = solver_.ShapeOf(before), &right = solver_.ShapeOf(after);
+    const bool touches = std::ranges::all_of(kSampleFractions, [&](double fraction) {
+      const Vec3 point = Lerp(from, *to, fraction);
+      return std::abs(left.surface.SignedDistance(point)) <= room &&
+             std::abs(right.surface.SignedDistance(point)) <= room &&
+             AreParallel(NormalOf(left, point), NormalOf(right, point), kTouchingAngle);
+    });
+    return touches ? to : std::nullopt;
   }
 
   // Where the new surfaces of a spoke's faces meet in more than one curve, the one that the spoke's
@@ -521,6 +608,15 @@ std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
 void ApplySplit(const VertexSplit& split, Draft& draft, NearCorners near) {
   Fins ring = split.ring;
   const Id vertex = draft.Start(ring.front());
+  if (split.runOn) {
+    const int spoke = split.runOn->spoke;
+    const int size = static_cast<int>(ring.size());
+    const DraftVertex old = draft.Vertex(vertex);
+    const Id edge = SplitVertex(draft, ring[(spoke + size - 1) % size], ring[spoke]);
+    draft.SetPosition(draft.Edge(edge).end, split.runOn->from, old.tolerance, old.heldWithin);
+    draft.SetPosition(vertex, split.runOn->to, old.tolerance, old.heldWithin);
+    return;
+  }
   Ids edges;
   // Each corner but the last is an ear by its turn, and is cut off the ring.
   for (const VertexSplit::Corner& corner :

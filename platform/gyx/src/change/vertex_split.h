@@ -19,8 +19,18 @@ struct VertexSplit {
     Id along = kNone;
   };
 
+  // Where the two faces of a smooth spoke stay, and touch on past the spoke's end to where the
+  // rest of the faces still meet, the vertex slides off that end rather than splitting: a vertex
+  // is left where the spoke ends, and a new edge between its faces runs on from there to `to`.
+  struct RunOn {
+    int spoke = 0;  // The fin of `ring`.
+    Vec3 from;      // Where the spoke's curve ends.
+    Vec3 to;
+  };
+
   Fins ring;
   std::vector<Corner> corners;  // Each after the corners between its faces.
+  std::optional<RunOn> runOn;   // Then there are no corners.
   int faults = 0;               // How often a face's boundary seems to cross itself.
   double length = 0;            // Of the new edges.
 };
@@ -46,6 +56,10 @@ struct VertexSplit {
 // line, as a flat side turns into a bend: a face moved off it then meets only the one of the two
 // on the side to which it moves, and the other's spoke with it runs, as the body is given too,
 // since the two touch nowhere else.
+//
+// Where every way of corners has faults, the ways that run on a smooth spoke between two faces
+// that stay take their place, if there are any (see `VertexSplit::RunOn`): at a vertex that the
+// body holds loosely, as a file may write faces that touch only to within its tolerance.
 enum class CornerRuns { kNever, kWhereAnEdgeHasGone };
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
                                     const struct FollowWork* work = nullptr,
