@@ -984,6 +984,60 @@ TEST_F(FollowerTest, KeepsTheLooseCornerOnceARoundSlidesAlongTheRingPastIt) {
   }
 }
 
+// A slot's floor, y = 0 up to x = 5 mm, rises through a concave round of 1 mm about x = 5, y = 1
+// into its end, x = 6, from z = 0 to 4. At z = 4 a chamfer at 45 degrees cuts the end back to where
+// the round leaves the floor, so that the floor, the round, the top and the chamfer meet at one
+// corner, written 10 µm loose as a file may write it. With the end moved out by 0.1 mm, the round
+// slides with it along the floor, which it now leaves 0.1 mm from the corner, and where the top and
+// the chamfer meet it passes 5 µm above the floor. Split, the floor runs on to the chamfer along a
+// new edge, away from its edge with the top, round no sliver: held as one, the corner would lie
+// 5 µm off one of its faces, with its edges loosened to twice that.
+TEST_F(FollowerTest, SplitsTheLooseCornerOfARoundThatSlidesAwayFromAChamfer) {
+  constexpr double mm = 1e-3, kSlide = 0.1 * mm, kCornerTolerance = 10e-6;
+  const Corners outline{{0, -2 * mm},
+                        {8 * mm, -2 * mm},
+                        {8 * mm, 3 * mm},
+                        {6 * mm, 3 * mm},
+                        {6 * mm, 1 * mm, -std::numbers::pi / 2},
+                        {5 * mm, 0},
+                        {0, 0}};
+  SLB_tag cut = MakeBlock(10 * mm, 10 * mm, 10 * mm, {5 * mm, -5 * mm, 4 * mm});
+  TurnBody(cut, {5 * mm, 0, 4 * mm}, {0, 1, 0}, std::numbers::pi / 4);
+  const SLB_tag body = SubtractBody(MakePrism(outline, 4 * mm), cut);
+  const SLB_tag floor = FaceAt(body, {2 * mm, 0, 2 * mm});
+  const SLB_tag end = FaceAt(body, {6 * mm, 2 * mm, 1 * mm});
+  const SLB_tag round = FaceAt(
+      body, corvane::ToRecord(mm * corvane::Vec3{5 + std::sqrt(0.5), 1 - std::sqrt(0.5), 1}));
+  const SLB_tag corner = VertexAt(body, {5 * mm, 0, 4 * mm});
+  ASSERT_NE(floor, SLB_null_tag);
+  ASSERT_NE(end, SLB_null_tag);
+  ASSERT_NE(round, SLB_null_tag);
+  ASSERT_NE(corner, SLB_null_tag);
+  ASSERT_EQ(corvane::FacesOf(corner).size(), 4u);
+  {
+    corvane::Editor editor;
+    editor.SetTolerance(corner, kCornerTolerance);
+    editor.Commit();
+  }
+  const size_t faces = corvane::FacesOf(body).size();
+  const GYX_FACE_change_s slide = Transformed(corvane::Transform::Translation({kSlide, 0, 0}));
+  ASSERT_EQ(ChangeEach({{end, Offset(-kSlide)}, {round, slide}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  EXPECT_EQ(corvane::FacesOf(body).size(), faces);
+  // Each corner of the floor, the two that the split made included, lies on its three faces, and
+  // its edges are exact.
+  for (const SLB_tag vertex : corvane::VerticesOf(floor)) {
+    const std::vector<SLB_tag> around = corvane::FacesOf(vertex);
+    EXPECT_EQ(around.size(), 3u);
+    for (const SLB_tag face : around) {
+      EXPECT_LE(std::abs(corvane::SurfaceOf(face).SignedDistance(corvane::PositionOf(vertex))),
+                corvane::kLinearTolerance)
+          << "vertex " << vertex << " off face " << face;
+    }
+    for (const SLB_tag edge : corvane::EdgesOf(vertex))
+      EXPECT_LE(corvane::GetEdge(edge).tolerance, corvane::kLinearTolerance) << "edge " << edge;
+  }
+}
 
 // A block under a dome of radius 200 written as a bicubic, its side at x = 100 rounded to 10 where
 // it meets the dome. Moved in by 1, the side takes the round with it, remade as a pipe about a

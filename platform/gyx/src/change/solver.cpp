@@ -465,6 +465,32 @@ bool Solver::IsPastEndOfKeptEdge(const DraftEdge& edge, const Vec3& point, doubl
          Dot(point - edge.PointAt(1), edge.TangentAt(1)) > room;
 }
 
+// Where the crossing leaves the vertex as it ran before, a face that it meets ahead of `point`
+// bounds its new end before one that it meets behind. Each is met where its surface is, to first
+// order, from the foot: the faces here lie within a few tenths of a millimetre, and one that runs
+// along the crossing meets it nowhere near.
+Solver::CrossingEnd Solver::EndOfCrossing(Id vertex, Id crossing, const Curve& guide,
+                                          const Vec3& point) {
+  constexpr double kAlongCrossing = 1e-3;  // The least cosine of a face's normal with the guide.
+  const Fins fins = draft_.FinsFrom(vertex);
+  const auto leaving = std::ranges::find(fins, crossing, &Fin::edge);
+  if (leaving == fins.end()) return {};
+  const CurveFoot foot = feet_.Project(guide, point);
+  Vec3 along = guide.Tangent(foot.parameter);
+  if (Dot(along, draft_.Heading(*leaving)) < 0) along = -along;
+  const DraftEdge& edge = draft_.Edge(crossing);
+  CrossingEnd end{.ahead = -kInfinity};
+  for (Id face : draft_.FacesAt(vertex)) {
+    if (face == edge.Left() || face == edge.Right()) continue;
+    const SurfaceFoot onFace = feet_.Project(ShapeOf(face).surface, foot.position);
+    const double slope = Dot(onFace.normal, along);
+    if (std::abs(slope) < kAlongCrossing) continue;
+    const double ahead = -onFace.distance / slope;
+    if (ahead > end.ahead) end = {face, ahead};
+  }
+  return end.face == kNone ? CrossingEnd{} : end;
+}
+
 std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
                                                         const std::optional<Vec3>& position) {
   const DraftVertex& vertex = draft_.Vertex(id);
@@ -486,20 +512,33 @@ std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& 
   if (position && faithful.Gap(*held) >= conditions.Gap(*position) / 2) return std::nullopt;
   // Only off the crossing along an edge that leaves the vertex beside one of the two faces: a split
   // there would run the new edge back along that one, round a sliver between faces drawn tangent.
-  // Off it the other way, the faces part for real, and the split is what the change asks for.
+  // Off it the other way, the faces part for real, and the split is what the change asks for. So
+  // they do where the crossing, split from the vertex, would run on past it by more than the room
+  // to end on a face other than that edge's: the new edge then leaves that one aside, as where a
+  // round slides along the floor that it leaves away from a chamfer that stays, and the floor
+  // reaches the chamfer.
   constexpr double kAlongside = 0.5;
   for (Id edgeId : crossings) {
     const DraftEdge& crossing = draft_.Edge(edgeId);
     if (IsPastEndOfKeptEdge(crossing, *held, room)) return std::nullopt;
-    const Vec3 off = *held - feet_.Project(GuideOf(edgeId).curve, *held).position;
+    const Curve& guide = GuideOf(edgeId).curve;
+    const Vec3 off = *held - feet_.Project(guide, *held).position;
     if (Length(off) <= kLinearTolerance) continue;
+    const auto isCrossingFace = [&](Id face) {
+      return face == crossing.Left() || face == crossing.Right();
+    };
+    const CrossingEnd end = EndOfCrossing(id, edgeId, guide, *held);
+    const bool runsOn = end.face != kNone && end.ahead > room;
     const bool alongside = std::ranges::any_of(draft_.FinsFrom(id), [&](Fin fin) {
       const DraftEdge& other = draft_.Edge(fin.edge);
       const bool beside =
           fin.edge != edgeId && std::ranges::any_of(other.sides, [&](const auto& side) {
-            return side.face == crossing.Left() || side.face == crossing.Right();
+            return isCrossingFace(side.face);
           });
-      return beside && Dot(Unit(off), draft_.Heading(fin)) > kAlongside;
+      const bool endsBeside = !runsOn || std::ranges::any_of(other.sides, [&](const auto& side) {
+        return !isCrossingFace(side.face) && side.face == end.face;
+      });
+      return beside && endsBeside && Dot(Unit(off), draft_.Heading(fin)) > kAlongside;
     });
     if (!alongside) return std::nullopt;
   }

@@ -231,6 +231,14 @@ class Solver {
   // only their surfaces carried on beyond the face hold the point, and a corner held there off the
   // curve is not one that those faces make.
   bool IsPastEndOfKeptEdge(const DraftEdge& edge, const Vec3& point, double room) const;
+  // Where the crossing would end were the vertex split: of the vertex's faces other than the two
+  // of `crossing`, the one that `guide` meets nearest the crossing's far end, and how far past the
+  // foot of `point` it meets it, towards that end. No face where each runs along the guide.
+  struct CrossingEnd {
+    Id face = kNone;
+    double ahead = 0;
+  };
+  CrossingEnd EndOfCrossing(Id vertex, Id crossing, const Curve& guide, const Vec3& point);
 
   // ---- Edges ----
   void SolveEdge(Id id);
