@@ -265,8 +265,11 @@ std::string DragFace(ZELMO::Interface& session, SLB_tag face, const Drag& drag) 
     const Result<UpdateInformation> information = session.OperationGetUpdateInformation();
     session.OperationAbort();
     session.OperationClear();
-    return std::string("the model could not take it, ") + EnumToString(update.value) + " with " +
-           EnumToString(update.code) + DescribeLumps(information.value);
+    const std::string why = update.value == UpdateStatusNothingToApply
+                                ? "no solution of the drag moves the face, "
+                                : "the model could not take it, ";
+    return why + EnumToString(update.value) + " with " + EnumToString(update.code) +
+           DescribeLumps(information.value);
   }
   session.OperationEnd();
   session.OperationClear();

@@ -340,7 +340,8 @@ inline FacesKept FacesKeptBy(std::vector<int> before, std::vector<int> after) {
 // name without its type's prefix: "configure-Failure", "update-UpdateFailed-Ok". An update that
 // cut lumps of faces out of the body adds how the last attempt on each lump ended, each ending
 // once and in order of its words: "update-UpdateFailed-Ok+lumps:change-failed,paste-ok". The
-// detail names the faces of each lump and every attempt on them, or says that nothing was cut.
+// detail names the faces of each lump and every attempt on them, or says that nothing was cut; for
+// an update with nothing to apply, also why: no solution of the step moves the selection.
 
 struct Refusal {
   std::string reason;
@@ -407,7 +408,9 @@ inline Refusal RefusedUpdate(ZELMO::UpdateStatus status, ZELMO::ResultType code,
     refusal.detail += "cut faces" + faces + ": " + (tried.empty() ? "untried" : tried);
   }
   if (endings.empty()) {
-    refusal.detail = "nothing cut";
+    refusal.detail = status == ZELMO::UpdateStatusNothingToApply
+                         ? "no solution moves the selection, nothing cut"
+                         : "nothing cut";
     return refusal;
   }
   refusal.reason += "+lumps:";

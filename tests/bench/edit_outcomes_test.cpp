@@ -236,6 +236,10 @@ TEST(RefusalTest, NamesTheStageAndWhatTheApiAnswered) {
   const Refusal solve = RefusedUpdate(UpdateStatusSolveFailed, ResultTypeFailure, {});
   EXPECT_EQ(solve.reason, "update-SolveFailed-Failure");
   EXPECT_EQ(solve.detail, "nothing cut");
+  // A solve that ran but found no place for the selection says so, not only that nothing was cut.
+  const Refusal unmoved = RefusedUpdate(UpdateStatusNothingToApply, ResultTypeOk, {});
+  EXPECT_EQ(unmoved.reason, "update-NothingToApply-Ok");
+  EXPECT_EQ(unmoved.detail, "no solution moves the selection, nothing cut");
   EXPECT_EQ(RefusedUpdate(UpdateStatusUpdateFailed, ResultTypeOk, {}).reason,
             "update-UpdateFailed-Ok");
 }

@@ -170,10 +170,17 @@ ZELMO_ENUM(ResultType, ResultTypeOk,
   ResultTypeFacesNotOffset = 100,
   ResultTypeRelationsExtracted = 170);
 
-// How far one step of an operation got. Below `Updated` the model is left as it was.
+// How far one step of an operation got. Below `Updated` the step is refused and the model is left
+// as it was, unless the preview mode keeps what a failed step made.
+//
+// A step answers `NothingToApply` with a result of `Ok` when its solve ran to the end but did not
+// give what the step asked for: the solver found no position for every geometry that it holds (the
+// constraints that configure set up have no solution that far, say a round of kept radius that can
+// no longer touch both of its faces), or found one that leaves every selected entity where it was.
+// A one-shot edit that cannot be set up answers it too.
 ZELMO_ENUM(UpdateStatus, UpdateStatusSolveFailed,
-  UpdateStatusSolveFailed = 0,  // The constraints have no solution for the step.
-  UpdateStatusNothingToApply = 1,  // The solution changes nothing.
+  UpdateStatusSolveFailed = 0,  // The solve could not run or failed, or the step was aborted.
+  UpdateStatusNothingToApply = 1,  // The solve moved nothing that was asked for; see above.
   UpdateStatusUpdateFailed = 2,  // The model could not take the solution.
   UpdateStatusUpdated = 3);
 
