@@ -103,12 +103,12 @@ class FollowerTest : public KernelTest {
       return plan_.At({&face_, 1}, travelled / offset_);
     }
 
-    gyx::Solution At(double travelled) {
+    gyx::Solution At(double travelled, const gyx::Demands& demands = {}) {
       gyx::Placements placements = PlacementsAt(travelled);
       gyx::Placement& placement = placements.at(face_);
       const std::optional<corvane::Transform> fromStart = placement.carry;
       if (reached_ && placement.carry) placement.carry = reached_->Inverse().Then(*placement.carry);
-      gyx::Solution solution = gyx::Solve(draft_, placements, free_);
+      gyx::Solution solution = gyx::Solve(draft_, placements, demands);
       if (solution.IsComplete()) {
         gyx::Apply(solution, placements, draft_);
         reached_ = fromStart;
@@ -122,7 +122,6 @@ class FollowerTest : public KernelTest {
     GYX_FACE_change_s change_;
     Draft& draft_;
     gyx::SurfacePlan plan_;
-    const gyx::Demands free_;
     std::optional<corvane::Transform> reached_;
   };
 };
@@ -721,6 +720,53 @@ TEST_F(FollowerTest, HoldsACornerOfThreeUprightFacesNoLooserAtTheNextStop) {
   }
   EXPECT_LE(loosest, 2 * corvane::kLinearTolerance);
   EXPECT_THAT(last.lostVertices, testing::Contains(corner));
+}
+
+// A block 2 x 1 x 1 mm whose corner at (2, 0, 1) a file wrote 1 µm loose, and whose edge along the
+// front's top is held to a curve that ends there, as the edge between a corner patch and the round
+// beside it is held to its curve carried with the patch. As the side x = 2 moves out, the corner
+// runs on past the end of that curve, which holds it only within a tolerance widened to cover the
+// miss. That is no room to hold it by at the next stop: once the miss passes what the file gave
+// it, the faces hold it, exactly, and the edge is drawn over to it, or it is lost for the follow
+// to give up. Held within what the stop before had widened, its tolerance grew with the travel:
+// 0.2 mm for a drag of 0.1 mm.
+TEST_F(FollowerTest, HoldsACornerThatRunsPastTheEndOfItsEdgesCurveOnItsFaces) {
+  constexpr double mm = 1e-3, kLoose = 1e-6, kTravel = 0.1 * mm;
+  const SLB_tag body = MakeBlock(2 * mm, 1 * mm, 1 * mm);
+  const corvane::Vec3 from{0, 0, 1 * mm}, at{2 * mm, 0, 1 * mm};
+  const gyx::Id corner = VertexAt(body, corvane::ToRecord(at));
+  const gyx::Id edge = EdgeAt(body, {1 * mm, 0, 1 * mm});
+  {
+    corvane::Editor editor;
+    editor.SetTolerance(corner, kLoose);
+    editor.Commit();
+  }
+  gyx::Demands demands;
+  demands.edges[edge] = {
+      .curve = corvane::BCurve{.degree = 1, .points = {from, at}, .knots = {0, 0, 1, 1}}};
+  const SLB_tag side = FaceAt(body, {2 * mm, 0.5 * mm, 0.5 * mm});
+  Draft draft(body);
+  Stops stops(side, kTravel, draft);
+  int drawnOver = 0;
+  for (double travel = 0.5e-6; travel < kTravel; travel *= 1.5) {
+    SCOPED_TRACE(travel);
+    const gyx::Solution solution = stops.At(travel, demands);
+    if (!solution.IsComplete()) {
+      EXPECT_THAT(solution.lostVertices, testing::ElementsAre(corner));
+      break;
+    }
+    const gyx::DraftVertex& held = draft.Vertex(corner);
+    EXPECT_LE(held.tolerance, 2 * kLoose);
+    const gyx::DraftEdge& along = draft.Edge(edge);
+    EXPECT_LE(std::min(corvane::Distance(along.PointAt(0), held.position),
+                       corvane::Distance(along.PointAt(1), held.position)),
+              held.tolerance);
+    const bool onFaces = corvane::Distance(held.position, at + corvane::Vec3{travel, 0, 0}) <=
+                         corvane::kLinearTolerance;
+    if (travel > kLoose && onFaces && held.tolerance == kLoose) ++drawnOver;
+  }
+  EXPECT_GT(drawnOver, 0);
+  EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
 }
 
 // A block 2 x 1 x 1 mm whose front is cut back from x = 1 on by a face on a bilinear patch, which

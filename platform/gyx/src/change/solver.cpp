@@ -547,6 +547,37 @@ std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& 
   return held;
 }
 
+std::optional<Vec3> Solver::HeldPastEndsOfGuides(Id id, PointConditions& conditions,
+                                                 const Vec3& found) {
+  const DraftVertex& vertex = draft_.Vertex(id);
+  // An exact vertex has no room for an edge to be drawn over in.
+  const double room = vertex.heldWithin.value_or(vertex.tolerance);
+  if (room <= kLinearTolerance || conditions.Gap(found) <= room) return std::nullopt;
+  // Which guides end short is seen from where the faces alone hold the vertex.
+  const std::optional<Vec3> position =
+      PointConditions{.surfaces = conditions.surfaces, .kept = &feet_}.SolveFrom(found);
+  if (!position) return std::nullopt;
+  const auto endsShort = [&](const Curve& curve) {
+    if (curve.Period() > 0) return false;
+    const CurveFoot foot = feet_.Project(curve, *position);
+    const Interval range = curve.Range();
+    return foot.distance > room && (foot.parameter <= range.low || foot.parameter >= range.high);
+  };
+  PointConditions held = conditions;
+  held.tolerance = room;
+  std::erase_if(held.curves, endsShort);
+  if (held.curves.size() == conditions.curves.size()) return std::nullopt;
+  const std::optional<Vec3> placed = held.SolveFrom(*position);
+  if (!placed || held.Gap(*placed) > room) return std::nullopt;
+  for (Id edge : vertex.edges) {
+    if (const Curve& guide = GuideOf(edge).curve; guide && endsShort(guide))
+      drawnOver_.insert(edge);
+  }
+  heldPastGuides_.insert(id);
+  conditions = std::move(held);
+  return placed;
+}
+
 void Solver::SolveVertex(Id id, bool loose) {
   if (spend_) spend_();
   const DraftVertex& vertex = draft_.Vertex(id);
@@ -574,11 +605,18 @@ void Solver::SolveVertex(Id id, bool loose) {
         position = held;
       }
     }
+    if (position && vertex.edges.size() <= 3) {
+      if (const std::optional<Vec3> held = HeldPastEndsOfGuides(id, conditions, *position)) {
+        position = held;
+      }
+    }
   }
   if (!position)
     return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lostVertices).push_back(id);
 
   result = {id, *position, vertex.tolerance, vertex.heldWithin};
+  // Its edges are drawn over to it, so the room that they were given to reach it goes.
+  if (heldPastGuides_.contains(id)) result = {id, *position, conditions.tolerance, std::nullopt};
   const double gap = conditions.Gap(*position);
   if (gap > kLinearTolerance / 2) {
     if (vertex.edges.size() > 3 && demand == demands_.vertices.end()) {

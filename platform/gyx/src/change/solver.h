@@ -220,6 +220,15 @@ class Solver {
   // nearer than `position` is held, or only past the end of such an edge between faces that stay.
   std::optional<Vec3> HeldWithoutTangentCrossings(Id id, PointConditions& conditions,
                                                   const std::optional<Vec3>& position);
+  // A vertex of three faces or fewer that a guide ends short of, as where the change carries the
+  // vertex on past the end of an edge carried with a corner patch, whose curve goes no farther:
+  // the guide does not hold it there, and a tolerance widened to cover the miss would be the room
+  // that it is held by at the next stop of a follow, where the miss may grow as much again. Where
+  // the faces and the other curves hold it within the tolerance that the draft gave it before any
+  // widening, it goes there, `conditions` lose the guides that end short, and the edges along them
+  // are drawn over to it. None for an exact vertex, where they do not hold it so, or where no guide
+  // ends short of where the faces hold it near `found`, where the vertex was found.
+  std::optional<Vec3> HeldPastEndsOfGuides(Id id, PointConditions& conditions, const Vec3& found);
   // Whether the edge, on `guide`, runs where its two faces, as the change puts them, meet at a
   // small angle or touch beside the vertex `at`, as faces that a file drew tangent to each other do
   // once it has rounded them. A loose edge, as one drawn over to `at` before, is asked at its other
@@ -259,7 +268,8 @@ class Solver {
   // that stays within the edge's tolerance of both faces.
   std::optional<Arc> BentToLooseEnds(const DraftEdge& edge, const Arc& arc) const;
   // The edge's guide drawn over to a vertex that its faces and the others there hold off it, as
-  // `HeldWithoutTangentCrossings` leaves one, with the tolerance that the curve then needs.
+  // `HeldWithoutTangentCrossings` and `HeldPastEndsOfGuides` leave one, with the tolerance that the
+  // curve then needs.
   std::optional<FoundEdge> DrawnOverToHeldVertex(Id id, const Guide& guide) const;
   // The crossing `along` from the start to the end, its ends drawn over to the vertices and the
   // pull fading along it, where each point and the curve stay within `tolerance` of both faces.
@@ -289,8 +299,11 @@ class Solver {
   bool widened_ = false;  // While edges may end twice that distance from such vertices.
   // Of more than three faces, found off one of them by more than half the linear tolerance.
   std::set<Id> heldWithinTolerance_;
-  // Edges along tangent crossings that a vertex of more than three faces no longer lies on.
+  // Edges along tangent crossings that a vertex of more than three faces no longer lies on, and
+  // along guides that end short of their vertices.
   std::set<Id> drawnOver_;
+  // The vertices that their faces hold past the ends of guides.
+  std::set<Id> heldPastGuides_;
   Solution solution_;
 };
 

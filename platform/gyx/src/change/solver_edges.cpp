@@ -303,11 +303,14 @@ std::optional<Arc> Solver::BentToLooseEnds(const DraftEdge& edge, const Arc& arc
 std::optional<Solver::FoundEdge> Solver::DrawnOverToHeldVertex(Id id, const Guide& guide) const {
   const DraftEdge& edge = draft_.Edge(id);
   if (!drawnOver_.contains(id) || edge.IsRing() || edge.start == edge.end) return std::nullopt;
-  // The room is what the file gave the vertex of more than three faces.
+  // The room is what the file gave the vertex of more than three faces, or the one held past the
+  // end of the guide.
   double room = 0;
   for (Id vertex : {edge.start, edge.end}) {
     const DraftVertex& held = draft_.Vertex(vertex);
-    if (held.edges.size() > 3) room = std::max(room, held.heldWithin.value_or(held.tolerance));
+    if (held.edges.size() > 3 || heldPastGuides_.contains(vertex)) {
+      room = std::max(room, held.heldWithin.value_or(held.tolerance));
+    }
   }
   if (room <= kLinearTolerance) return std::nullopt;
   const Vec3 &start = PositionOf(edge.start), &end = PositionOf(edge.end);
