@@ -83,6 +83,35 @@ TEST(Refit, SearchesTheWholeSurfaceOnlyForTheSamplesThatCanWidenAnEdgesGap) {
   EXPECT_LT(points, 2500u);
 }
 
+// An inherited edge on a plane whose curve, as a fitted spline may at an end, runs half its length
+// in the last 0.05% of its parameter and rises 0.4 µm off the plane there. Every span is looked
+// inside when the edge is checked on its face, so its gap is measured there too: the tolerance that
+// it is given then holds it on the face, as one measured at 200 even steps over its parameter, none
+// of them inside that stretch, would not.
+TEST(Refit, MeasuresAnEdgesGapInsideEverySpanOfItsCurve) {
+  constexpr double kRise = 4e-7, kSliver = 0.9995;
+  const Curve curve = BCurve{.degree = 1,
+                             .points = {{0, 0, 0}, {0.5, 0, 0}, {0.75, 0, kRise}, {1, 0, 0}},
+                             .knots = {0, 0, kSliver, (1 + kSliver) / 2, 1, 1}};
+  const Surface plane = Plane{};
+  Brep brep;
+  brep.faces = {{.surface = plane}};
+  RoughEdge rough{.faces = {0}, .error = 1e-7};
+  rough.inherited = {{.arc = Arc::Whole(curve), .tolerance = 1e-6}};
+  const double sliver = 1 - kSliver;
+  for (double t : {0.0, kSliver / 2, kSliver, kSliver + sliver / 4, kSliver + sliver / 2,
+                   1 - sliver / 4, 1.0}) {
+    rough.samples.push_back(curve.Position(t));
+  }
+  brep.vertices = {{.position = rough.samples.front()}, {.position = rough.samples.back()}};
+  brep.edges = {{.start = 0, .end = 1}};
+
+  ASSERT_NO_THROW(Refit(brep, {&rough, 1}));
+  const Brep::Edge& edge = brep.edges[0];
+  EXPECT_GE(edge.tolerance, kRise);
+  EXPECT_TRUE(LiesOn(edge.arc.curve, edge.arc.range, plane, edge.tolerance));
+}
+
 // Curved both ways: z = (u (1 - u) + v (1 - v)) / 5 over the unit square.
 BSurface Bowl() {
   const BSurface::Direction quadratic{.degree = 2, .knots = {0, 0, 0, 1, 1, 1}};

@@ -5,6 +5,7 @@
 #include "bridge/refit.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "corvane/geom/construct.h"
@@ -412,7 +413,21 @@ class EdgeFitter {
 
   double GapAlong(const Arc& arc) const {
     constexpr int kGapSteps = 200;
-    const std::vector<double> steps = EvenSteps(arc.range, kGapSteps);
+    std::vector<double> steps = EvenSteps(arc.range, kGapSteps);
+    // Even steps miss a span that the curve crosses in a sliver of its parameter, as a spline may
+    // at an end, while the check of the edge on its faces looks inside every span: inside each that
+    // no step falls in, the gap is measured where that check looks. In order, so that each foot is
+    // still sought from the one before.
+    const std::vector<double> spans = arc.curve.Spans(arc.range);
+    const size_t even = steps.size();
+    for (size_t i = 1; i < spans.size(); ++i) {
+      const auto next = std::upper_bound(steps.begin(), steps.begin() + even, spans[i - 1]);
+      if (next != steps.begin() + even && *next < spans[i]) continue;
+      std::ranges::copy(WitnessesOf(arc.curve, {spans[i - 1], spans[i]}),
+                        std::back_inserter(steps));
+    }
+    std::ranges::sort(steps);
+    steps.erase(std::ranges::unique(steps).begin(), steps.end());
     // The same points are measured from each surface.
     std::vector<std::optional<Kept<Vec3>>> points(steps.size());
     const auto pointAt = [&](size_t i) {

@@ -171,6 +171,10 @@ bool HaveSameSense(const Surface& a, const Surface& b) {
   return std::min(compare(a, b), compare(b, a)).second > 0;
 }
 
+std::vector<double> WitnessesOf(const Curve& curve, const Interval& range) {
+  return Witnesses(curve.Spans(range));
+}
+
 bool LiesOn(const Curve& curve, const Interval& range, const Surface& surface, double tolerance) {
   if (const auto* plane = surface.As<Plane>(); plane && curve.IsAnalytic()) {
     const Interval heights = curve.Extent(range, plane->frame.axis);
@@ -184,7 +188,7 @@ bool LiesOn(const Curve& curve, const Interval& range, const Surface& surface, d
     return true;
   }
   std::optional<UV> last;
-  return std::ranges::all_of(Witnesses(curve.Spans(range)), [&](double t) {
+  return std::ranges::all_of(WitnessesOf(curve, range), [&](double t) {
     const Vec3 point = curve.Position(t);
     SurfaceFoot foot = last ? surface.ProjectFrom(point, *last) : surface.Project(point);
     if (last && !AreCoincident(foot.position, point, tolerance)) foot = surface.Project(point);

@@ -397,6 +397,10 @@ bool AreCoincident(const Surface& a, const Surface& b, double tolerance = kLinea
 // Of coincident shapes: whether their tangents, or their normals, agree.
 bool HaveSameSense(const Curve& a, const Curve& b);
 bool HaveSameSense(const Surface& a, const Surface& b);
+// The parameters at which `LiesOn` looks at a stretch of the curve: the ends of its spans and
+// points inside each. A measure of how far the stretch is from a surface that is to hold for
+// that test must look at these too.
+std::vector<double> WitnessesOf(const Curve& curve, const Interval& range);
 // Whether the stretch of the curve lies in the surface.
 bool LiesOn(const Curve& curve, const Interval& range, const Surface& surface,
             double tolerance = kLinearTolerance);
