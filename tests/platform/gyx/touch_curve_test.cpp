@@ -121,4 +121,46 @@ TEST(TouchCurve, GivesTheSectionOfTubesWhoseSpinesCrossAtASmallAngle) {
   }
 }
 
+// Cones of one half angle on parallel axes, as a wall's rounds that run into each other leave them
+// once chamfered, touch along a ruling or not at all: their crossing has no closed form. A cone of
+// radius 1 about the z axis, growing upwards, and another cone beside it.
+TEST(TouchCurve, GivesTheRulingAlongWhichConesOnParallelAxesTouch) {
+  constexpr double kFortyFive = kPi / 4;
+  const Surface cone = Cone{Frame::About({}, kZAxis), 1, kFortyFive};
+  struct Beside {
+    std::string name;
+    Cone other;
+    Vec3 point;
+    bool touches;
+  };
+  const Beside cases[] = {
+      // Radius 3 at z = 0, growing downwards: the radii add up to 4 at every height.
+      {"FacingEachOther", {Frame::About({4, 0, 0}, -kZAxis), 3, kFortyFive}, {1, 0, 0}, true},
+      // Radius 3 about x = -2, growing upwards: the first stands inside it.
+      {"OneInsideTheOther", {Frame::About({-2, 0, 0}, kZAxis), 3, kFortyFive}, {1, 0, 0}, true},
+      {"ApartByMoreThanTheTolerance",
+       {Frame::About({4 + 10 * kLinearTolerance, 0, 0}, -kZAxis), 3, kFortyFive},
+       {1, 0, 0},
+       false},
+      {"Crossing", {Frame::About({3.9, 0, 0}, -kZAxis), 3, kFortyFive}, {1, 0, 0}, false},
+      {"OfOtherHalfAngles",
+       {Frame::About({4, 0, 0}, -kZAxis), 3, kFortyFive / 2},
+       {1, 0, 0},
+       false},
+  };
+  for (const Beside& beside : cases) {
+    SCOPED_TRACE(beside.name);
+    const Surface other = beside.other;
+    const std::optional<Curve> touch = gyx::TouchCurve(cone, other, beside.point);
+    ASSERT_EQ(touch.has_value(), beside.touches);
+    if (!touch) continue;
+    ASSERT_TRUE(touch->As<Line>());
+    for (const Vec3& point : PointsNear(*touch, beside.point)) {
+      EXPECT_TRUE(cone.Contains(point)) << point.x << " " << point.y << " " << point.z;
+      EXPECT_TRUE(other.Contains(point)) << point.x << " " << point.y << " " << point.z;
+      EXPECT_TRUE(AreParallel(cone.Project(point).normal, other.Project(point).normal, 1e-9));
+    }
+  }
+}
+
 }  // namespace

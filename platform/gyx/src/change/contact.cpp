@@ -1,6 +1,8 @@
 #include "change/contact.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace gyx {
 namespace {
@@ -153,6 +155,35 @@ bool IsOn(const Curve& curve, const Surface& surface) {
   });
 }
 
+// Where two cones of one half angle stand on parallel axes, as the chamfers along a wall's rounds
+// that run into each other do, their crossing has no closed form; where they touch, it is a ruling
+// of each, in the plane of the two axes: on the sides that face each other, or, where one cone
+// stands inside the other, on the sides that face the same way.
+std::optional<Curve> TouchingRuling(const Surface& a, const Surface& b, const Vec3& point) {
+  const Cone* p = a.As<Cone>();
+  const Cone* q = b.As<Cone>();
+  if (!p || !q || !AreParallel(p->frame.axis, q->frame.axis, kSmoothAngle)) return std::nullopt;
+  const Vec3 across = Reject(q->frame.origin - p->frame.origin, p->frame.axis);
+  if (Length(across) <= kLinearTolerance) return std::nullopt;
+  const auto ruling = [](const Cone& cone, const Vec3& side) {
+    return Line{cone.frame.origin + cone.radius * side,
+                Unit(cone.frame.axis + std::tan(cone.halfAngle) * side)};
+  };
+  const Vec3 towardQ = Unit(across);
+  // Facing each other, p inside q, q inside p.
+  for (const auto& [sideOfP, sideOfQ] :
+       {std::pair{towardQ, -towardQ}, {-towardQ, -towardQ}, {towardQ, towardQ}}) {
+    const Line onP = ruling(*p, sideOfP);
+    const Line onQ = ruling(*q, sideOfQ);
+    if (!AreParallel(onP.direction, onQ.direction, kSmoothAngle)) continue;
+    const Vec3 near = onP.origin + Dot(point - onP.origin, onP.direction) * onP.direction;
+    if (Length(Reject(near - onQ.origin, onQ.direction)) <= kLinearTolerance) {
+      return Line{near, onP.direction};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool IsRuledAlong(const Surface& surface, const Vec3& way) {
@@ -196,6 +227,7 @@ std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& 
     const IntersectionBranch* branch = NearestBranch(*meeting, point);
     return branch ? std::optional(branch->arc.curve) : std::nullopt;
   }
+  if (std::optional<Curve> ruling = TouchingRuling(a, b, point)) return ruling;
   const std::optional<Tube> first = TubeOf(a), second = TubeOf(b);
   if (first && second) {
     if (auto section = CommonSection(*first, *second, point)) return section;

@@ -47,7 +47,8 @@ const IntersectionBranch* NearestBranch(const SurfaceIntersection& meeting, cons
 bool IsRuledAlong(const Surface& surface, const Vec3& way);
 
 // The curve near `point` along which two surfaces that do not coincide touch: from a closed form,
-// or where one rolls on the other, or where two tubes continue each other.
+// or where one rolls on the other, or where two tubes continue each other, or along a ruling where
+// two cones stand on parallel axes.
 std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& point);
 
 // The feet of a curve on a surface: the curve itself if it lies there already. Fails with
