@@ -161,6 +161,13 @@ void FindWhatFollows(ZELMO::Interface& session, ZELMO::ConfigureAlgorithm algori
     session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
                                           round, 1);
   }
+  // Two cones meet smoothly along a ruling where a wall's rounds that run into each other are
+  // chamfered: the chamfer on one round then keeps touching the chamfer on the next.
+  for (FindGeometryType cone : {FindGeometryTypeConeFull, FindGeometryTypeConePartial}) {
+    for (FindGeometryType other : {FindGeometryTypeConeFull, FindGeometryTypeConePartial}) {
+      session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, cone, other, 1);
+    }
+  }
   // A sphere that runs on from a round face is asked for at every level: the round end of a bore,
   // or a dome, goes with the face that it closes wherever that face is found to follow, as when it
   // is coaxial with the dragged one.

@@ -2,7 +2,7 @@
 
 // The finding settings under which a drag carries along what an application expects to follow:
 // coplanar faces, coaxial cylinders, and faces that meet tangentially along an edge: planes with
-// cylinders, cones and tori; and spheres that run on from round faces.
+// cylinders, cones and tori; cones with cones; and spheres that run on from round faces.
 //
 // The second algorithm always finds them by classes. The first finds them through its table of
 // relation options, or by classes as the second does when ZELMO_FIND_BY_CLASSES is set to a
@@ -62,6 +62,13 @@ inline void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm alg
         FindGeometryTypeTorusMajorPartial}) {
     api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane, round,
                                       1);
+  }
+  // Two cones meet smoothly along a ruling where a wall's rounds that run into each other are
+  // chamfered: the chamfer on one round then keeps touching the chamfer on the next.
+  for (FindGeometryType cone : {FindGeometryTypeConeFull, FindGeometryTypeConePartial}) {
+    for (FindGeometryType other : {FindGeometryTypeConeFull, FindGeometryTypeConePartial}) {
+      api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, cone, other, 1);
+    }
   }
   // A sphere that runs on from a round face is asked for at every level: the round end of a bore,
   // or a dome, goes with the face that it closes wherever that face is found to follow, as when it
