@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "change/contact.h"
+#include "change/point_conditions.h"
 #include "corvane/geom/construct.h"
 
 namespace {
@@ -118,6 +120,34 @@ TEST(TouchCurve, GivesTheSectionOfTubesWhoseSpinesCrossAtASmallAngle) {
       EXPECT_TRUE(round.Contains(point)) << point.x << " " << point.y << " " << point.z;
       EXPECT_TRUE(straight.Contains(point)) << point.x << " " << point.y << " " << point.z;
     }
+  }
+}
+
+// Two rounds of 0.1 mm on parallel axes whose gap or overlap is within the tolerance touch, as the
+// profile of a pin does where a drag brings its rounds to run into each other. Where a plane cuts
+// them square, their vertex lies on the plane, on both rounds, on the line along which they touch
+// and on the plane's edge with one round. The line lies within half the gap of each, so that the
+// vertex is found.
+TEST(TouchCurve, GivesTheLineMidwayBetweenRoundsThatTouchWithinTheTolerance) {
+  constexpr double kRound = 1e-4;
+  const Vec3 towards = Unit(Vec3{-std::sqrt(3.0), 0, 1});  // From one axis to the other.
+  const Surface cut = Plane{Frame::About({}, -kYAxis)};
+  const Surface first = Cylinder{Frame::About({}, -kYAxis), kRound};
+  for (double gap : {-0.99 * kLinearTolerance, -0.6 * kLinearTolerance, 0.0, 0.6 * kLinearTolerance,
+                     0.99 * kLinearTolerance}) {
+    SCOPED_TRACE(gap);
+    const Vec3 axis = (2 * kRound + gap) * towards;
+    const Surface second = Cylinder{Frame::About(axis, kYAxis), kRound};
+    const std::optional<Curve> touch = gyx::TouchCurve(second, first, kRound * towards);
+    ASSERT_TRUE(touch && touch->As<Line>());
+    for (const Vec3& point : {touch->Position(0), touch->Position(1e-3)}) {
+      EXPECT_LE(std::abs(first.SignedDistance(point)), kLinearTolerance / 2);
+      EXPECT_LE(std::abs(second.SignedDistance(point)), kLinearTolerance / 2);
+    }
+    const gyx::PointConditions vertex{
+        .surfaces = {cut, first, second},
+        .curves = {Circle{Frame::About({}, -kYAxis), kRound}, *touch}};
+    EXPECT_TRUE(vertex.SolveFrom(kRound * towards));
   }
 }
 

@@ -184,6 +184,21 @@ std::optional<Curve> TouchingRuling(const Surface& a, const Surface& b, const Ve
   return std::nullopt;
 }
 
+// Surfaces that come within the tolerance of touching count as touching, and the closed form puts
+// the line along which they do on one of them, off the other by up to the tolerance. Where a third
+// face cuts them, their vertex is held also on that face's edges with each, which lie on them: with
+// such a line off one of those edges by as much as the gap, no point may lie within the tolerance
+// of them all. A line more than half the tolerance off the other surface goes midway, within half
+// the gap of each. Such a line keeps its gap all along, as between surfaces whose axes or normals
+// are parallel, so it moves whole.
+Curve Midway(const Curve& touch, const Surface& a, const Surface& b) {
+  const Line* line = touch.As<Line>();
+  if (!line) return touch;
+  const Vec3 onA = a.Project(line->origin).position, onB = b.Project(line->origin).position;
+  if (Distance(onA, onB) <= kLinearTolerance / 2) return touch;
+  return Line{Lerp(onA, onB, 0.5), line->direction};
+}
+
 }  // namespace
 
 bool IsRuledAlong(const Surface& surface, const Vec3& way) {
@@ -225,7 +240,7 @@ std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& 
   if (std::optional<SurfaceIntersection> meeting = IntersectInClosedForm(a, b)) {
     std::erase_if(meeting->branches, [](const IntersectionBranch& one) { return !one.tangent; });
     const IntersectionBranch* branch = NearestBranch(*meeting, point);
-    return branch ? std::optional(branch->arc.curve) : std::nullopt;
+    return branch ? std::optional(Midway(branch->arc.curve, a, b)) : std::nullopt;
   }
   if (std::optional<Curve> ruling = TouchingRuling(a, b, point)) return ruling;
   const std::optional<Tube> first = TubeOf(a), second = TubeOf(b);

@@ -48,7 +48,8 @@ bool IsRuledAlong(const Surface& surface, const Vec3& way);
 
 // The curve near `point` along which two surfaces that do not coincide touch: from a closed form,
 // or where one rolls on the other, or where two tubes continue each other, or along a ruling where
-// two cones stand on parallel axes.
+// two cones stand on parallel axes. A line between surfaces that touch only to within the tolerance
+// lies midway between them.
 std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& point);
 
 // The feet of a curve on a surface: the curve itself if it lies there already. Fails with
