@@ -9,6 +9,7 @@
 #include "corvane/measures.h"
 #include "corvane/model.h"
 #include "corvane/report.h"
+#include "corvane/section.h"
 #include "corvane/sheet.h"
 #include "corvane/step.h"
 #include "corvane/wire.h"
@@ -599,6 +600,52 @@ TEST_P(FaceChangeTest, CarriesAWallOnPastTheBorderThatARaisedTopLeaves) {
       EXPECT_NO_THROW(Vertex({wall.x(h), 0, h}));
       EXPECT_TRUE(Gives(GYX_ERROR_none_c, 6, kLength * wall.section(h)));
     }
+  }
+}
+
+// A round boss on a plate 40 square whose top is at z = 0: the zone of the sphere of radius 10
+// about (0, 0, -6) up to a flat top at z = 2. As files write such a boss, its side is two
+// free-form halves, each on a spline fitted to it that ends at the plate, and their seams are
+// the exact circles of the sphere. Lowered by d, the plate needs the side carried on past that
+// border, straight along its slope of 4 in 3 there, and the seams' ends on the plate go with it,
+// off the circles: the plate loses 1600 d, less a cone's frustum of radii 8 and 8 + 3 d / 4.
+TEST_P(FaceChangeTest, LowersAPlatePastTheBorderOfABossInHalvesWhoseSeamsAreCircles) {
+  SLB_tag built = MakeBlock(40, 40, 10, {-20, -20, -10});
+  built = UniteBodies(
+      built, IntersectBodies(MakeSphere(10, {0, 0, -6}), MakeBlock(20, 20, 2, {-10, -10, 0})));
+  const Vec3 onSide{std::sqrt(100 - 49.0), 0, 1};
+  const SLB_tag side = FaceAt(built, ToRecord(onSide));
+  ASSERT_TRUE(SurfaceOf(side).As<Sphere>());
+  const UVBox box = ShapeOfFace(side).ParameterBox();
+  const bool round = box.u.Length() > box.v.Length();
+  // Once across the ring, then across again halfway round.
+  int made = 0;
+  for (const double share : {0.25, 0.75}) {
+    int faces = 0;
+    MustSucceed(SLB_FACE_split_at_param(side, (round ? box.u : box.v).At(share),
+                                        round ? SLB_param_u_c : SLB_param_v_c, nullptr, nullptr,
+                                        &faces, nullptr));
+    made += faces;
+  }
+  ASSERT_EQ(made, 1);
+  for (const SLB_tag half : BodyFaces(built)) {
+    if (SurfaceOf(half).As<Sphere>()) FitFace(half, 1e-9);
+  }
+  ASSERT_EQ(std::ranges::count_if(BodyEdges(built),
+                                  [](SLB_tag edge) {
+                                    const auto* circle = CurveOf(edge).As<Circle>();
+                                    return circle && std::abs(circle->radius - 10) < 1e-9;
+                                  }),
+            2);
+  Use(built);
+  const double before = BodyVolume(body);
+  ASSERT_EQ(BodyFaces(body).size(), 9);
+  for (const double by : {1.0, 3.0}) {
+    SCOPED_TRACE(by);
+    const double wide = 8 + 0.75 * by;
+    const double frustum = kPi * by / 3 * (64 + 8 * wide + wide * wide);
+    EXPECT_TRUE(
+        Gives(Change({{Face({15, 15, 0}), Move({0, 0, -by})}}), 9, before - 1600 * by + frustum));
   }
 }
 

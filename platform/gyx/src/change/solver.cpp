@@ -412,6 +412,45 @@ std::optional<Vec3> Solver::FindVertex(Id id, const PointConditions& conditions,
   return reached;
 }
 
+std::optional<Vec3> Solver::FindPastExactCurves(Id id, PointConditions& conditions, bool loose) {
+  std::vector<std::pair<Fin, Guide>> exact;
+  for (Fin fin : draft_.FinsFrom(id)) {
+    const DraftEdge& edge = draft_.Edge(fin.edge);
+    const auto guide = guides_.find(fin.edge);
+    if (guide == guides_.end() || !guide->second.curve || !guide->second.curve.IsAnalytic() ||
+        !(guide->second.curve == edge.arc.curve) || edge.tolerance != 0 || edge.IsLaminar() ||
+        edge.start == edge.end || PlacementOf(edge.Left()) || PlacementOf(edge.Right()) ||
+        (!IsCarriedOn(edge.Left()) && !IsCarriedOn(edge.Right())) || !IsSmooth(draft_, edge)) {
+      continue;
+    }
+    const std::optional<Curve> line = SharedParameterLine(edge);
+    if (!line) continue;
+    exact.emplace_back(fin, guide->second);
+    guide->second = GuideAlong(edge, *line);
+  }
+  if (exact.empty()) return std::nullopt;
+  PointConditions carried = ConditionsOf(id);
+  const std::optional<Vec3> position = FindVertex(id, carried, loose);
+  // Only past the ends of those edges: a vertex that runs along one towards its other end, and
+  // on past it, meets a change of topology there, which a vertex lost beyond it lets the follow
+  // close in on.
+  const Vec3& old = draft_.Vertex(id).position;
+  const auto isPastEnd = [&](const auto& entry) {
+    return Dot(*position - old, draft_.Heading(entry.first)) < 0;
+  };
+  if (!position || !std::ranges::all_of(exact, isPastEnd)) {
+    for (const auto& [fin, guide] : exact) guides_[fin.edge] = guide;
+    return std::nullopt;
+  }
+  conditions = std::move(carried);
+  return position;
+}
+
+bool Solver::IsCarriedOn(Id face) const {
+  const Surface& surface = ShapeOf(face).surface;
+  return IsInModel(face) && !surface.IsAnalytic() && !(surface == SurfaceOf(face));
+}
+
 // A smooth edge as a file writes it may run off its faces by up to its tolerance, and farther once
 // its curve is carried on past its end. Held on such a curve, a vertex sits off its other faces by
 // as much, and the sharp edges between them, which lie on the faces, end farther off still where
@@ -594,6 +633,7 @@ void Solver::SolveVertex(Id id, bool loose) {
     }
   } else {
     position = FindVertex(id, conditions, loose);
+    if (!position) position = FindPastExactCurves(id, conditions, loose);
     if (position && conditions.Gap(*position) > kLinearTolerance / 2) {
       if (const std::optional<Vec3> nearer = NearerItsFaces(id, conditions, *position)) {
         position = nearer;

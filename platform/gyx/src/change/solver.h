@@ -183,6 +183,9 @@ class Solver {
   Guide GuideAlong(const DraftEdge& edge, const Curve& curve) const;
   std::optional<Guide> DemandedGuide(Id id, const Demands::Edge& demand) const;
   static Guide Reaching(const Curve& curve, bool sense);
+  // The line of one free-form face's parameters that the edge runs along, where it lies on the
+  // other face as well, as carried on: they meet along it.
+  std::optional<Curve> SharedParameterLine(const DraftEdge& edge) const;
   Guide LaminarGuide(const DraftEdge& edge) const;
   Guide SmoothGuide(Id id);
   // Where a tube runs on smoothly into a face that is no tube, as a remade round does into a
@@ -206,6 +209,16 @@ class Solver {
   // between them are: once the line that they shared parts, no point lies on all three.
   bool AreRuledAlongOneWay(Id id) const;
   std::optional<Vec3> FindVertex(Id id, const PointConditions& conditions, bool loose);
+  // A file may write the smooth edge between two free-form faces that stay as an exact curve, as
+  // the seam between the halves of a round boss is a circle. The faces hold that curve only as far
+  // as their own surfaces reach: once a face that moves away from the edge has had them carried on
+  // past their borders, they part from it, and a vertex held on it is lost. Such a vertex is then
+  // sought on the line of parameters along which they go on meeting as carried, and taken only
+  // past the ends of those edges, which then keep that line as their guide. None, and the guides
+  // as they were, where it is not found so.
+  std::optional<Vec3> FindPastExactCurves(Id id, PointConditions& conditions, bool loose);
+  // Whether the face is free-form and carried on past the borders of its own surface.
+  bool IsCarriedOn(Id face) const;
   bool KeepsBranch(Id id, const Vec3& position);
   // Where a vertex found off its faces on a guide that is off them too goes instead: where the
   // faces and its other guides meet. None where they do not hold it, or hold it little nearer.

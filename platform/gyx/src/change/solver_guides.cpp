@@ -132,6 +132,16 @@ Solver::Guide Solver::FindGuide(Id id) {
   return {};
 }
 
+std::optional<Curve> Solver::SharedParameterLine(const DraftEdge& edge) const {
+  const Surface &left = ShapeOf(edge.Left()).surface, &right = ShapeOf(edge.Right()).surface;
+  if (left.IsAnalytic() || right.IsAnalytic()) return std::nullopt;
+  for (const auto& [own, other] : {std::pair{&left, &right}, std::pair{&right, &left}}) {
+    const std::optional<Curve> line = AtSameParameters(edge.arc, *own, *own);
+    if (line && LiesOn(*line, line->Range(), *other, kLinearTolerance)) return line;
+  }
+  return std::nullopt;
+}
+
 // A free-form curve ends where its edge did, and its faces may be carried on past their borders:
 // a vertex that has to move beyond that end is found on the curve carried on straight, as far as
 // the farthest extension of a surface reaches.
