@@ -1929,6 +1929,76 @@ TEST_P(FaceChangeTest, LowersALedgeThatNarrowsToNothingBetweenWallsThatTouchLoos
       Gives(Change({{Face({kRadius / 2, -15, kLedge}), Move({0, 0, -1})}}), faces, before - area));
 }
 
+// A block whose side, at y = 9.9998 along its top, z = 0, leans in by 1 in 2,000 towards its
+// bottom, so that a round of radius 10 about the z axis cuts a shallow groove along z in it: 0.126
+// wide at the top, the groove runs out at z = -0.4, where the side has leaned clear of the round.
+// The block's ends, x = -0.005 and x = 0.005, cut the groove just above where it runs out, so that
+// the groove's edge with the side leaves them all but tangent to the side. As a file may write it,
+// the side lies a little off the groove's edges, which are free-form and as loose as that; the side
+// then crosses the round some 5e-5 from where their edge reaches the top. Moved out past the
+// groove's top corner, the end at x = 0.005 takes its edge with the groove down to nothing there,
+// and that corner stays on the groove's edge, not where the side, off it, happens to cross the
+// round.
+TEST_P(FaceChangeTest, MovesAnEndPastAGrooveThatRunsOutAlmostTangentToALooseSide) {
+  constexpr double kRadius = 10, kDepth = 2e-4, kLean = 5e-4, kEnd = 0.005, kMove = 0.1;
+  constexpr double kOff = 30 * kLinearTolerance, kTop = kRadius + 0.5;
+  const auto make = [&](bool loose) {
+    SLB_tag block = MakeBlock(2 * kEnd, kTop - kRadius + 1, 1, {-kEnd, kRadius - 1, -1});
+    const SLB_tag below = MakeBlock(100, 50, 100, {-50, kRadius - kDepth - 50, -50});
+    TurnBody(below, {0, kRadius - kDepth, 0}, {1, 0, 0}, std::atan(kLean));
+    block = SubtractBody(SubtractBody(block, below), MakeCylinder(kRadius, 20, {0, 0, -15}));
+    if (!loose) return block;
+    const SLB_tag side = FaceAt(block, {0, kRadius - kDepth + 0.7 * kLean, -0.7});
+    const Vec3 out = Unit(Vec3{0, -1, -kLean});
+    Editor editor;
+    editor.SetSurface(side, SurfaceOf(side).Transformed(Transform::Translation(kOff * out)),
+                      GetFace(side).sense);
+    for (const Tag edge : EdgesOf(side)) {
+      if (const Curve& curve = CurveOf(edge); curve.As<Ellipse>()) {
+        editor.SetCurve(edge, Approximate({curve, EdgeRange(edge)}, 1e-10), GetEdge(edge).sense);
+      }
+      editor.SetTolerance(edge, 2 * kOff);
+    }
+    for (const Tag vertex : corvane::VerticesOf(side)) editor.SetTolerance(vertex, 2 * kOff);
+    editor.Commit();
+    return block;
+  };
+  // What the end sweeps at each x: the height below the top, down to the side or, where the groove
+  // is cut, to the round; and how high the side reaches there, from the bottom, z = -1.
+  const auto sideUpTo = [&](double x) {
+    const double z = (kRadius - kDepth - std::sqrt(kRadius * kRadius - x * x)) / kLean;
+    return std::clamp(z, -1.0, 0.0) + 1;
+  };
+  const auto swept = [&](double x) {
+    const double side = sideUpTo(x), low = kRadius - kDepth + kLean;  // The side at z = -1.
+    const double underSide = side * (low - kLean * side / 2);
+    return kTop - underSide - (1 - side) * std::sqrt(kRadius * kRadius - x * x);
+  };
+  // Simpson's rule on either side of where the groove's top corner puts a kink in both.
+  const auto integral = [](const auto& f, double from, double to) {
+    constexpr int kSteps = 2000;
+    const double step = (to - from) / kSteps;
+    double sum = f(from) + f(to);
+    for (int i = 1; i < kSteps; ++i) sum += (i % 2 ? 4 : 2) * f(from + i * step);
+    return sum * step / 3;
+  };
+  const double corner = std::sqrt(kRadius * kRadius - std::pow(kRadius - kDepth, 2));
+  const auto across = [&](const auto& f) {
+    return integral(f, kEnd, corner) + integral(f, corner, kEnd + kMove);
+  };
+  for (const bool loose : {false, true}) {
+    SCOPED_TRACE(loose ? "loose" : "exact");
+    Use(make(loose));
+    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+    const double before = BodyVolume(body);
+    const int faces = std::ssize(BodyFaces(body));
+    // The loose side stands off by kOff over all that it gains.
+    const double gained = loose ? kOff * std::hypot(1, kLean) * across(sideUpTo) : 0;
+    EXPECT_TRUE(Gives(Change({{Face({kEnd, kRadius + 0.2, -0.5}), Move({kMove, 0, 0})}}), faces,
+                      before + across(swept) + gained));
+  }
+}
+
 TEST_P(FaceChangeTest, SweepsStepsAtEveryEdge) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40});

@@ -239,9 +239,7 @@ std::optional<Curve> Solver::CarriedBetweenBends(const DraftEdge& edge, const Pl
 }
 
 std::optional<Curve> Solver::KeptBetweenStaying(const DraftEdge& edge) const {
-  // A free-form curve may be too short for the new vertices.
-  if (edge.fit != Fit::kNear || !edge.arc.curve || !edge.arc.curve.IsAnalytic() || edge.IsLaminar())
-    return std::nullopt;
+  if (edge.fit != Fit::kNear || !edge.arc.curve || edge.IsLaminar()) return std::nullopt;
   if (PlacementOf(edge.Left()) || PlacementOf(edge.Right())) return std::nullopt;
   const double tolerance = std::max(kLinearTolerance, edge.tolerance);
   for (Id face : {edge.Left(), edge.Right()}) {

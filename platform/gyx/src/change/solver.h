@@ -141,6 +141,9 @@ class Solver {
     double tolerance = kLinearTolerance;
     bool torn = false;
     bool sharpened = false;  // It was smooth, and its faces now cross.
+    // Its faces stay, and meet so nearly smoothly that only the curve tells where: a vertex that
+    // they share with a third face lies where the curve meets that face.
+    bool almostSmooth = false;
     // Where `curve` carries this one on past its ends with the same parameters: an edge that lies
     // within it keeps it.
     Curve within;

@@ -50,6 +50,11 @@ double RoundTolerance(const Draft& draft, Id face) {
   return tolerance;
 }
 
+Solver::Guide AlmostSmooth(Solver::Guide guide) {
+  guide.almostSmooth = true;
+  return guide;
+}
+
 // The acute angle between the curves where they pass nearest to `point`.
 double CrossingAngle(const Curve& a, const Curve& b, const Vec3& point, KeptFeet& feet) {
   const double angle = Angle(a.Tangent(feet.Project(a, point).parameter),
@@ -102,13 +107,17 @@ Solver::Guide Solver::FindGuide(Id id) {
   const bool isAlmostSmooth = !isSmooth && IsSmooth(draft_, edge, kAlmostSmoothAngle);
   // Faces that stay together and meet almost smoothly cross too obliquely for a vertex to be found
   // where a third face cuts them both: it is found where that face cuts their edge.
-  if (carried && isAlmostSmooth) return Reaching(*carried, edge.sense);
+  if (carried && isAlmostSmooth) return AlmostSmooth(Reaching(*carried, edge.sense));
   // So do they once a split vertex has loosened their edge: where they all but touch, a face
   // that is off the other by no more than the tolerance meets a third face anywhere along a
   // stretch of their common line, and a vertex solved from the surfaces alone slides off it. A
   // vertex at an end where they all but touch is as loosely held, however they meet further on.
   if (isAlmostSmooth && AllButTouch(draft_, edge)) {
-    if (const std::optional<Curve> kept = KeptBetweenStaying(edge)) return {*kept, edge.sense};
+    // A free-form curve may be too short for the new vertices, and is carried on past its ends.
+    if (const std::optional<Curve> kept = KeptBetweenStaying(edge)) {
+      return AlmostSmooth(kept->IsAnalytic() ? Guide{*kept, edge.sense}
+                                             : Reaching(*kept, edge.sense));
+    }
   }
   // Faces that meet almost smoothly may touch within the tolerance, or be made to by a new blend.
   if (!carried && isAlmostSmooth) {

@@ -217,7 +217,8 @@ class Planner {
         if (guide.curve) {
           conditions.curves.push_back(guide.curve);
           const bool twoFaces = faces_[a] != kOutside && faces_[b] != kOutside;
-          if (twoFaces && !guide.sharpened && IsSmooth(draft_, draft_.Edge(ring_[*spoke].edge))) {
+          if (twoFaces && !guide.sharpened &&
+              (guide.almostSmooth || IsSmooth(draft_, draft_.Edge(ring_[*spoke].edge)))) {
             smooth.insert(smooth.end(), {faces_[a], faces_[b]});
           }
         } else if (const std::optional<Curve> branch = BranchOf(*spoke)) {
@@ -234,7 +235,9 @@ class Planner {
     // only touch along it, and as a file writes them they may lie some tenths of a micron off it,
     // within the edge's tolerance, so that no point lies on them and on it to the linear
     // tolerance. The corner is then sought on the curve and the third face's surface, where it
-    // cannot be found on all of them near where it was.
+    // cannot be found on all of them near where it was. So it is where they stay and meet almost
+    // smoothly: a few tenths of a micron between them put the point where their surfaces cross
+    // tens of microns along from their edge, and the edge could reach no corner found there.
     const auto isTouching = [&](Id face) { return std::ranges::count(smooth, face) > 0; };
     const bool heldByCurve = smooth.size() == 2 && !std::ranges::all_of(faces, isTouching);
     PointConditions alongCurve = conditions;
