@@ -53,6 +53,31 @@ std::optional<Curve> RollingContact(const Surface& a, const Surface& b) {
   return std::nullopt;
 }
 
+// Whether the point is within `reach` of the arc. The nearest point of a marched curve is sought
+// along the whole of it, and every point tried there is settled onto both surfaces, which on a pipe
+// is a search along its spine: each of the dozens of places where a grid curve crosses a branch
+// already found would cost thousands of spline points. Each piece of a marched curve lies within
+// its chord of the stations at its ends, so a point further than twice the longest chord from all
+// of them is not near the curve; one that lies on it is shown to by the foot followed from the
+// nearest station, for a few points. Either answer is the one the whole search would give.
+bool Reaches(const Arc& arc, const Vec3& point, double reach) {
+  if (const auto* marched = arc.curve.As<IntersectionCurve>(); marched && !marched->guide.empty()) {
+    const auto& stations = marched->guide;
+    double longest = 0;
+    for (size_t i = 1; i < stations.size(); ++i) {
+      longest = std::max(longest, Distance(stations[i - 1].position, stations[i].position));
+    }
+    const auto& nearest = *std::ranges::min_element(
+        stations, {}, [&](const auto& station) { return Distance(station.position, point); });
+    if (Distance(nearest.position, point) > reach + 2 * longest) return false;
+    const CurveFoot foot = arc.curve.ProjectFrom(point, nearest.parameter);
+    const bool onArc = arc.curve.Period() > 0 ? arc.range.Length() >= arc.curve.Period()
+                                              : arc.range.Contains(foot.parameter);
+    if (onArc && foot.distance <= reach) return true;
+  }
+  return arc.Project(point).distance <= reach;
+}
+
 class BranchFinder {
  public:
   BranchFinder(const Surface& a, const Surface& b, const Box3& region)
@@ -98,7 +123,7 @@ class BranchFinder {
   bool IsKnown(const Vec3& point, double reach) const {
     return std::ranges::any_of(
                result_.branches,
-               [&](const auto& branch) { return branch.arc.Project(point).distance <= reach; }) ||
+               [&](const auto& branch) { return Reaches(branch.arc, point, reach); }) ||
            std::ranges::any_of(result_.points,
                                [&](const Vec3& p) { return AreCoincident(p, point, reach); });
   }

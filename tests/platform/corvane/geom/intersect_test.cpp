@@ -153,6 +153,32 @@ TEST(SurfaceIntersection, AKeptIntersectionIsChargedTheWorkThatFoundIt) {
   EXPECT_THROW(Intersect(shaft, cross), WorkSpent);
 }
 
+// The grid of iso-curves crosses each branch many times, and each crossing is checked against the
+// branches already found. On a pipe every point of a marched curve is a search along the spine, so
+// that check must cost a few points of the branch, not a search along the whole of it: the search
+// as a whole then costs about what marching its branches does.
+TEST(SurfaceIntersection, ChecksWhereTheGridCrossesABranchAlreadyFoundForAFewPointsOfIt) {
+  constexpr std::uint64_t kPointsPerStation = 30;
+  const Surface tube = PipeSurface{Ellipse{Frame(), 8, 5}, 1};
+  const std::tuple<const char*, Surface, size_t> cases[] = {
+      {"a plane across the ring", PlaneAt({0, 0, 0.5}, {0.1, 0, 1}), 1},
+      {"a ball through the tube", Sphere{Frame::About({8, 0, 0.5}, kZAxis), 1.2}, 1},
+      {"a shaft through the tube", CylinderAt({8, 0, 0}, kXAxis, 0.8), 4}};
+  for (const auto& [name, other, branches] : cases) {
+    SCOPED_TRACE(name);
+    const std::uint64_t before = IntersectionCurvePointsEvaluated();
+    const SurfaceIntersection meeting = Intersect(tube, other);
+    const std::uint64_t points = IntersectionCurvePointsEvaluated() - before;
+    ASSERT_EQ(meeting.branches.size(), branches);
+    std::uint64_t stations = 0;
+    for (const IntersectionBranch& branch : meeting.branches) {
+      ExpectOnBoth(branch.arc, tube, other);
+      stations += branch.arc.curve.As<IntersectionCurve>()->guide.size();
+    }
+    EXPECT_LE(points, kPointsPerStation * stations);
+  }
+}
+
 TEST(SurfaceIntersection, HoldsEveryPointWhereRandomSurfacesCross) {
   const Samples<Surface> samples = SampleSurfaces();
   const Box3 region = Box3::Around({}, 25);
