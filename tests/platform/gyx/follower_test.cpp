@@ -389,6 +389,51 @@ TEST_F(FollowerTest, ClosesInOnACrowdingCornerOnlyAsNearAsItIsSplit) {
   EXPECT_LE(work.solves, 30);
 }
 
+// A ledge at z = 20 mm that narrows to nothing at the origin between flush walls, as in the face
+// change's test, drawn as a file may draw it: the wall above lies 0.3 um behind the others, its
+// corner is held within 0.39 um, and the seam between the two walls within 0.1 mm. Lowered by
+// 1 mm, the ledge leaves the corner to slide down the line where the round and the wall below
+// meet, which the seam reaches only while the corner lies within twice its tolerance: the corner
+// crowds a fifth of the way down, and is split with the seam run on down the line. The follow
+// closes in on that moment only until the usual opening from where it stands lies past it, and
+// splits there. Halving on down to the nearest stop took 26 solves; among free-form faces, where
+// each costs some 17,000 points, that spent the bound before the split was tried.
+TEST_F(FollowerTest, SplitsACornerThatCrowdsOnTheWayAtTheUsualOpening) {
+  constexpr double mm = 1e-3, kRadius = 6 * mm, kLedge = 20 * mm, kBehind = 3e-7;
+  constexpr double kCornerTolerance = 3.9e-7, kSeamTolerance = 0.1 * mm, kDrop = 1 * mm;
+  SLB_tag lower = MakeBlock(30 * mm + kRadius, 40 * mm, kLedge, {-30 * mm, -20 * mm, 0});
+  lower = SubtractBody(lower, MakeCylinder(kRadius, kLedge + 20 * mm, {kRadius, 0, -10 * mm}));
+  lower = CutPocket(lower, {0, 0, -10 * mm}, {kRadius + 1 * mm, 21 * mm, kLedge + 10 * mm});
+  // Fitted, the wall above stays a face of its own beside the one below; it is then put back on a
+  // plane, behind them.
+  const SLB_tag upper = MakeBlock(30 * mm, 40 * mm, 20 * mm, {-30 * mm, -20 * mm, kLedge});
+  const SLB_tag wall = FitFace(FaceAt(upper, {0, 0, kLedge + 10 * mm}), 1e-9);
+  const SLB_tag body = UniteBodies(lower, upper);
+  {
+    const corvane::Plane behind{corvane::Frame::About({-kBehind, 0, 0}, corvane::kXAxis)};
+    corvane::Editor editor;
+    editor.SetSurface(wall, corvane::Surface(behind), true);
+    for (const SLB_tag edge : corvane::EdgesOf(wall)) editor.SetTolerance(edge, kCornerTolerance);
+    for (const SLB_tag vertex : corvane::VerticesOf(wall))
+      editor.SetTolerance(vertex, kCornerTolerance);
+    editor.SetTolerance(EdgeAt(body, {0, 10 * mm, kLedge}), kSeamTolerance);
+    editor.Commit();
+  }
+  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+
+  SLB_tag ledge = FaceAt(body, {kRadius / 2, -15 * mm, kLedge});
+  const GYX_FACE_change_s change = Offset(-kDrop);
+  gyx::SurfacePlan plan;
+  plan.Add(ledge, change);
+  plan.At({&ledge, 1}, 1);
+  Draft draft(body);
+  gyx::InsertStepFaces(draft, {&ledge, 1}, plan);
+  gyx::FollowWork work;
+  gyx::Follow(draft, [&](double time) { return plan.At({&ledge, 1}, time); }, {.work = &work});
+  EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
+  EXPECT_LE(work.solves, 14);
+}
+
 // A block with two bores of radius 5 mm whose axes lie 7.8 mm apart, each countersunk 1 mm deep:
 // where the line along which the bores cross meets the bottoms of the countersinks, both bores and
 // both cones meet at one corner. One bore is carried straight across to where a small turn about

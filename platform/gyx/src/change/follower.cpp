@@ -327,6 +327,7 @@ class Follower {
     Apply(probe.solution, probe.placements, draft_);
     jumpStart_ = time_;
     time_ = probe.time;
+    failedOpenings_.clear();
     if (FollowWork* work = options_.work) work->moved = true;
     if (time_ == 1) return true;
     reached_ = std::move(probe.fromStart);
@@ -494,13 +495,23 @@ class Follower {
   }
 
   // Moves up to the first trouble before `beyond`. Answers the share of their length below which
-  // edges are then vanishing; none if the trouble turned out to be only a jump too long. Where the
-  // trouble is only that vertices crowd, it closes in no nearer than the nearest stop at which they
-  // are split: that moment is where their faces' gap passes the tolerance, which is no change of
-  // topology to be met exactly, and among faces that meet at small angles each halving down to the
-  // last instant costs a solve.
+  // edges are then vanishing; none if the trouble turned out to be only a jump too long, or the
+  // vertices that crowd have been split past it. Where the trouble is only that vertices crowd, it
+  // closes in no nearer than the nearest stop at which they are split: that moment is where their
+  // faces' gap passes the tolerance, which is no change of topology to be met exactly, and among
+  // faces that meet at small angles each halving down to the last instant costs a solve. Where the
+  // body holds those vertices loosely, as a file may hold a corner of faces that only touch, the
+  // moment comes part of the way along, once their faces have parted by more than that room: once
+  // it lies within half the usual opening ahead, they are first split at that opening from where
+  // the follow stands, where their faces have parted by at least half the clear distance, as they
+  // would be split once the follow stood at the moment. The halvings on down to the nearest stop
+  // are spent only where that split fails; among free-form faces they alone could spend the bound.
+  // A stop at which they have failed to split since the follow last moved is not tried again.
   std::optional<double> CloseIn(Probe& beyond) {
-    std::optional<double> nearest;  // The nearest opening, once vertices crowd and nothing else.
+    // The usual opening, once vertices crowd and nothing else, and whether they have been split
+    // there.
+    std::optional<double> opening;
+    bool splitAhead = false;
     const double start = time_, reach = beyond.time - time_;
     for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
       if (IsLostFromTheStart(beyond) || IsLostOffABorder(beyond) || AreEdgesLostOffABorder(beyond))
@@ -508,8 +519,17 @@ class Follower {
       if (TakeAsGoneFromTheStart(beyond)) return kGrazingShare;
       if (beyond.time - time_ <= kNearestLoss * reach && IsLostAlone(beyond)) break;
       if (OnlyCrowds(beyond.solution)) {
-        if (!nearest) nearest = kNearestOpening * OpeningTime(beyond.solution.crowded);
-        if (beyond.time - time_ <= *nearest) break;
+        if (!opening) opening = OpeningTime(beyond.solution.crowded);
+        if (beyond.time - time_ <= kNearestOpening * *opening) break;
+        if (!splitAhead && beyond.time - time_ <= *opening / 2 &&
+            AreHeldLoosely(beyond.solution.crowded)) {
+          splitAhead = true;
+          const double stop = std::min(goal_, time_ + *opening);
+          bool partsLater = false;
+          if (!std::ranges::count(failedOpenings_, stop) && OpenAt(stop, partsLater)) {
+            return std::nullopt;
+          }
+        }
       }
       // Lengths are linear in the time for most changes, and bisection is there for the others.
       double fraction = 1;
@@ -536,6 +556,15 @@ class Follower {
       }
     }
     return kGrazingShare;
+  }
+
+  // Whether the body as given holds each of the vertices only within a room wider than the linear
+  // tolerance.
+  bool AreHeldLoosely(const Ids& vertices) const {
+    return std::ranges::all_of(vertices, [&](Id id) {
+      const DraftVertex& vertex = draft_.Vertex(id);
+      return vertex.heldWithin.value_or(vertex.tolerance) > kLinearTolerance;
+    });
   }
 
   // A jump that was only too long counts towards giving up where the follow creeps: where it gets
@@ -937,6 +966,7 @@ class Follower {
   bool OpenAt(double time, bool& partsLater) {
     Probe probe = Try(time);
     if (Accept(probe)) return true;
+    failedOpenings_.push_back(time);
     partsLater = !probe.solution.torn.empty();
     if (probe.solution.crowded.empty()) return false;
 
@@ -1106,6 +1136,7 @@ class Follower {
   bool reshaped_ = false;                // The topology has changed since the start.
   std::map<Id, Surface> startSurfaces_;  // Of the faces that change, as the draft first had them.
   std::map<Id, Passed> passed_;  // Of each vertex, before the last jump that moved it.
+  std::vector<double> failedOpenings_;  // The stops that failed to open since `time_` was reached.
 };
 
 }  // namespace
