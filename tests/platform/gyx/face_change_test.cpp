@@ -3473,4 +3473,56 @@ TEST_P(FaceChangeTest, PartsAVertexAtWhichAFaceTouchesItselfOnceItsNeighboursPar
   RollBack();
 }
 
+// The same block and cone, with the cone fitted with a bicubic, as files write the sides of a pin,
+// and cut off by an upright plane beside its axis. The foot is then two edges of more than a right
+// angle each, which meet at the vertex, and the face's curves begin and end within the cut. Raised,
+// the top meets the cone where it is narrower, so the foot leaves the edge and the top passes
+// between them. The two edges of the foot are then one, found over the point where the vertex was
+// from the far end of either. The cone is made from its foot and from its top, which turns its
+// curves the other way round.
+TEST_P(FaceChangeTest, PartsAVertexAtWhichAFreeFormFootInTwoEdgesTouchesAnEdge) {
+  const double footRadius = 10, topRadius = 5, height = 10, rise = 2;
+  const Vec3 centre{30, 20, 20};
+  // The cut lies so far from the axis, square to the direction at 165 degrees to x: it parts the
+  // foot at about 99 and 231 degrees, and the top at about 128 and 202.
+  const double apart = 4, cutAt = 11 * kPi / 12;
+  for (const bool downwards : {false, true}) {
+    SLB_tag pin = downwards ? MakeCone(topRadius, footRadius, height,
+                                       ToRecord(centre + Vec3{0, 0, height}), {0, 0, -1})
+                            : MakeCone(footRadius, topRadius, height, ToRecord(centre));
+    TurnBody(pin, ToRecord(centre), {0, 0, 1}, kPi);
+    pin = SubtractBody(pin, MakeBlock(footRadius, 2 * footRadius, height + 2,
+                                      ToRecord(centre - Vec3{footRadius + apart, footRadius, 1})));
+    TurnBody(pin, ToRecord(centre), {0, 0, 1}, cutAt - kPi);
+    const double middle = (footRadius + topRadius) / 2;
+    const Vec3 onPin = centre + Vec3{middle, 0, height / 2};
+    FitFace(FaceAt(pin, ToRecord(onPin)), 1e-9);
+    Use(UniteBodies(MakePrism({{0, 0, 0}, {40, 0, 0}, {40, 20, 0}, {40, 40, 0}, {0, 40, 0}}, 20),
+                    pin));
+    const SLB_tag top = Face({5, 5, 20}), side = Face(onPin);
+    ASSERT_EQ(std::ranges::count(FacesOf(Vertex({40, 20, 20})), side), 1)
+        << "downwards " << downwards;
+    ASSERT_EQ(
+        std::ranges::count_if(EdgesOf(side),
+                              [&](SLB_tag edge) { return std::ranges::count(FacesOf(edge), top); }),
+        2)
+        << "downwards " << downwards;
+    // The pin above the raised top, by Simpson's rule: its section, the disc less the segment
+    // beyond the cut, changes smoothly with the height.
+    const auto section = [&](double z) {
+      const double r = footRadius - (footRadius - topRadius) * (z - centre.z) / height;
+      return kPi * r * r -
+             (r * r * std::acos(apart / r) - apart * std::sqrt(r * r - apart * apart));
+    };
+    constexpr int kSteps = 1000;
+    const double low = centre.z + rise, step = (height - rise) / kSteps;
+    double pinAbove = section(low) + section(low + height - rise);
+    for (int i = 1; i < kSteps; ++i) pinAbove += (i % 2 ? 4 : 2) * section(low + i * step);
+    pinAbove *= step / 3;
+    const int faces = static_cast<int>(BodyFaces(body).size());
+    EXPECT_TRUE(Gives(Change({{top, Move({0, 0, rise})}}), faces, 40 * 40 * (20 + rise) + pinAbove))
+        << "downwards " << downwards;
+  }
+}
+
 }  // namespace

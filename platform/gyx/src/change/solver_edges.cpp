@@ -266,6 +266,18 @@ std::optional<Solver::FoundEdge> Solver::FitOnOldCurve(const DraftEdge& edge) co
 
 std::optional<Solver::FoundEdge> Solver::March(const DraftEdge& edge) const {
   const Vec3 &start = PositionOf(edge.start), &end = PositionOf(edge.end), chord = end - start;
+  // A joined edge keeps the arc of one of the two edges that it was joined from, and took its far
+  // end from the other: the arc's tangent shows the way only at the end that the arc reaches. At
+  // the other end the nearest point of the arc may lie a quarter turn or more round a closed
+  // curve, and a march that way sets off round the wrong side. It is marched from the end it kept.
+  if (edge.fit == Fit::kJoined && !edge.IsRing() && edge.arc.curve &&
+      edge.arc.Project(start).distance > edge.arc.Project(end).distance) {
+    const std::optional<Arc> arc =
+        IntersectBetween(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface, end,
+                         -edge.TangentNear(end), start);
+    if (!arc || !ReachesVertices(edge, *arc, false)) return std::nullopt;
+    return FoundEdge{*arc, false, RoughLength(*arc)};
+  }
   Vec3 direction = chord;
   bool hasTurnedRound = false;
   if (edge.fit != Fit::kChord) {
