@@ -164,6 +164,7 @@ class Planner {
     for (int middle = first + 1; middle < last; ++middle) {
       Id along = kNone;
       std::optional<Vec3> position = FindCorner({first, middle, last});
+      if (!position) position = FindCornerOfFacesThatStay({first, middle, last});
       if (!position) {
         position = RunCorner({first, middle, last}, runs_ == CornerRuns::kNever, along);
       }
@@ -199,8 +200,22 @@ class Planner {
     return vertex.heldWithin.value_or(vertex.tolerance);
   }
 
-  std::optional<Vec3> FindCorner(const std::array<int, 3>& corner) {
-    PointConditions conditions;
+  // Faces that all stay meet where the body has them, and the vertex lies on each of them within
+  // the room in which the body holds it. Where two of them only touch, as a file writes a wall some
+  // tenths of a micron off the one that it runs on into, they meet a third to within that room and
+  // no closer: as where a ledge that narrows to nothing between them is raised, and leaves the
+  // corner of the faces that stay where the vertex was.
+  std::optional<Vec3> FindCornerOfFacesThatStay(const std::array<int, 3>& corner) {
+    if (Room() <= kLinearTolerance) return std::nullopt;
+    const bool stay = std::ranges::all_of(corner, [&](int face) {
+      return faces_[face] != kOutside && !solver_.IsPlaced(faces_[face]);
+    });
+    return stay ? FindCorner(corner, Room()) : std::nullopt;
+  }
+
+  std::optional<Vec3> FindCorner(const std::array<int, 3>& corner,
+                                 double tolerance = kLinearTolerance) {
+    PointConditions conditions{.tolerance = tolerance};
     Vec3 spokeSum, sideSum;
     int spokes = 0;
     std::vector<std::pair<Id, Id>> diagonals;

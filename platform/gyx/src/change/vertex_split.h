@@ -59,7 +59,9 @@ struct VertexSplit {
 //
 // Where every way of corners has faults, the ways that run on a smooth spoke between two faces
 // that stay take their place, if there are any (see `VertexSplit::RunOn`): at a vertex that the
-// body holds loosely, as a file may write faces that touch only to within its tolerance.
+// body holds loosely, as a file may write faces that touch only to within its tolerance. At any
+// such vertex, a corner of three faces that all stay that is not found closer is sought within the
+// room in which the body holds the vertex.
 enum class CornerRuns { kNever, kWhereAnEdgeHasGone };
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
                                     const struct FollowWork* work = nullptr,
