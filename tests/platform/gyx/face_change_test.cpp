@@ -649,6 +649,54 @@ TEST_P(FaceChangeTest, LowersAPlatePastTheBorderOfABossInHalvesWhoseSeamsAreCirc
   }
 }
 
+// A plate, y from 0 up, with a boss of radius 40 about x = 0, y = 20 standing 20 below it, and a
+// fillet of radius 5 between the plate's left underside and the boss, set 0.02 in from touching, so
+// that it crosses the boss at 4.5 degrees, as files write such a fillet when they round its axis.
+// Lowered with the underside and slid along the boss, the fillet keeps its crossing. Lowered
+// straight, it draws off the boss 0.03 of the way: they then have no edge, and the only closed
+// body would drop the fillet's material at once and leave a crease, which no following of the
+// faces reaches. The change is refused, and the body left as it was.
+TEST_P(FaceChangeTest, RefusesToDrawAMovedFilletOffABossThatItCrosses) {
+  constexpr double kBoss = 40, kFillet = 5, kAxis = 20, kIn = 0.02, kDown = 1;
+  const double touching = -std::sqrt(std::pow(kBoss + kFillet, 2) - std::pow(kAxis + kFillet, 2));
+  // The plate lowered by `down`, and the fillet's axis at x = `at` under it.
+  const auto part = [&](double down, double at) {
+    const Vec3 fillet{at, -down - kFillet, 0}, boss{0, kAxis, 0};
+    // The crossing that the fillet reaches first from the underside.
+    const double apart = Distance(fillet, boss);
+    const double along = (apart * apart - kBoss * kBoss + kFillet * kFillet) / (2 * apart);
+    const Vec3 towards = (1 / apart) * (boss - fillet), aside{-towards.y, towards.x, 0};
+    const Vec3 crossing =
+        fillet + along * towards + std::sqrt(kFillet * kFillet - along * along) * aside;
+    const double onFillet = std::atan2(crossing.y - fillet.y, crossing.x - fillet.x);
+    const double onBoss = std::atan2(crossing.y - kAxis, crossing.x);
+    const double right = std::sqrt(kBoss * kBoss - kAxis * kAxis);
+    return MakePrism({{-60, 70},
+                      {-60, -down},
+                      {at, -down, onFillet - kPi / 2},
+                      {crossing.x, crossing.y, -kPi / 6 - onBoss},
+                      {right, 0},
+                      {60, 0},
+                      {60, 70}},
+                     10);
+  };
+  const double at = touching + kIn;
+  Use(part(0, at));
+  const SLB_tag underside = Face({-50, 0, 5});
+  const SLB_tag fillet = Face({at + kFillet / 2, kFillet * (std::sqrt(0.75) - 1), 5});
+  ASSERT_TRUE(SurfaceOf(fillet).As<Cylinder>());
+  ASSERT_EQ(BodyFaces(body).size(), 9);
+
+  // Along the boss, the fillet's axis stays as far from the boss's as it was.
+  const double apart = std::hypot(at, kAxis + kFillet);
+  const double slid = -std::sqrt(apart * apart - std::pow(kAxis + kFillet + kDown, 2));
+  EXPECT_TRUE(
+      Gives(Change({{underside, Move({0, -kDown, 0})}, {fillet, Move({slid - at, -kDown, 0})}}), 9,
+            BodyVolume(part(kDown, slid))));
+  EXPECT_TRUE(
+      IsRefused(Change({{underside, Move({0, -kDown, 0})}, {fillet, Move({0, -kDown, 0})}})));
+}
+
 // The ball of a round lies in the block, behind both unders, and that of a fillet in front of
 // them. A record that puts it on the other side asks for a blend of the other convexity, which
 // no change of the face can reach.
