@@ -50,6 +50,33 @@ TEST_P(Dimensions, AHelpPointWithoutHelpParametersIsWhereThePairTouches) {
   }
 }
 
+// A chamfer along a wall's large round runs smoothly into the chamfer along a small round inside
+// it: two cones on parallel axes, of one half angle, touching along a ruling. A file's rounding
+// presses the small one into the large one by a fraction of a nanometre. Pushed on by a plane that
+// touches the large cone, both follow, and their contact stays on the shapes, which are some
+// centimetres across.
+TEST_P(Dimensions, ConesThatTouchAlongARulingKeepTheirContactOnTheShapes) {
+  const double halfAngle = 0.785398163397;
+  const Vec3 along{-1, 0, 0}, out = Unit(Vec3{1, 1, 0});
+  for (const double pressedIn : {1e-11, 5e-11, 1e-9}) {
+    Client model(world());
+    Geo* large = model.Add(GType::kCone, {0.0048, -0.01344, -0.0023}, along, 0.01694, halfAngle);
+    Geo* small = model.Add(GType::kCone, {0.0048, 0, -0.006}, along, 0.003 + pressedIn, halfAngle);
+    Geo* plane = model.Plane({0.0048, 0.0035, -0.0023}, out);
+    Geo* start = model.Fixed(model.Plane({0.0048, 0.0035, -0.0023}, out));
+    model.Join(kTangent, {plane, large});
+    Dim* touch = model.Join(kTangent, {large, small});
+    Dim* drag = model.Driver(kDistance, {start, plane}, 0);
+
+    EXPECT_EQ(model.solver.autodefine(), PEXOL_QZH_autodefine_result::kSucceeded) << pressedIn;
+    EXPECT_TRUE(model.Solve(drag, 1e-4)) << pressedIn;
+    EXPECT_EQ(model.StatusOf(touch), 10) << pressedIn;
+    double point[3];
+    model.solver.help_point(small->node, touch->d, point);
+    EXPECT_LT(Norm(world().LocalPoint(Vec3(point))), 0.05) << pressedIn;
+  }
+}
+
 TEST_P(Dimensions, OneEqualDistanceOffsetsEveryKindFromItsFrozenCopy) {
   Geo *distance = EqualDistance(0), *sketch = Fixed(Plane({}, kZ));
   Dim* value = Driver(kDistance, {distance}, -0.5);

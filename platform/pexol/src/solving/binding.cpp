@@ -83,6 +83,7 @@ class Binder {
     int count;
     bool placed = false;  // By the application's help data.
     bool fixed = false;
+    bool slides = false;  // Its site may go anywhere along the line on which the pair touches.
   };
 
   Condition& condition() { return constraint_.condition; }
@@ -130,7 +131,18 @@ class Binder {
     const int body = system_.AddBody(MakeShape(GType::kSphere, {}),
                                      count == 1 ? kFirstSize : kSizes, Body::Kind::kFollower);
     constraint_.operands[operand].help = body;
-    helps_.push_back({operand, body, count});
+    helps_.push_back(
+        {.operand = operand, .body = body, .count = count, .slides = TouchesAlongARuling(operand)});
+  }
+
+  // A cone whose axis is parallel to that of another cone of its half angle has rulings parallel
+  // to those of the other: where the two touch, they do so along a whole ruling of each, and the
+  // height of the site on that ruling is any.
+  bool TouchesAlongARuling(int operand) const {
+    const Figure &cone = figures_[operand], &other = figures_[1 - operand];
+    if (cone.type != GType::kCone || other.type != GType::kCone) return false;
+    return Norm(Cross(ValueOf(cone.z), ValueOf(other.z))) < kSpecialPosition &&
+           std::abs(cone.halfAngle().value - other.halfAngle().value) < kSpecialPosition;
   }
 
   // An end without help data takes the place nearest to the other end's.
@@ -228,9 +240,9 @@ class Binder {
         rows_.rows, [&](const Rows::Row& row) { return system_.IsWithin(row, tolerance_); });
   }
 
-  // The Gauss-Newton step in the columns and, last, in the value.
-  std::vector<double> Step(const Constraint& constraint, const Columns& columns, bool freeValue,
-                           double angleWeight) {
+  // The Gauss-Newton step in the columns and, last, in the value. Held columns do not move.
+  std::vector<double> Step(const Constraint& constraint, const Columns& columns,
+                           const std::vector<int>& held, bool freeValue, double angleWeight) {
     rows_.Clear();
     system_.Evaluate(constraint, 1, &columns, rows_);
     const int width = columns.size() + 1;
@@ -238,7 +250,10 @@ class Binder {
     for (const Rows::Row& row : rows_.rows) {
       const double weight = row.angular ? angleWeight : 1;
       double* entries = &matrix[right.size() * width];
-      for (const Term& term : rows_.TermsOf(row)) entries[term.column] += weight * term.coefficient;
+      for (const Term& term : rows_.TermsOf(row)) {
+        if (std::ranges::count(held, term.column)) continue;
+        entries[term.column] += weight * term.coefficient;
+      }
       if (freeValue) entries[width - 1] = weight * row.byValue;
       right.push_back(-weight * row.value);
     }
@@ -250,6 +265,14 @@ class Binder {
               double angleWeight) {
     Columns columns(helps.empty() ? 0 : helps[0].body);
     for (const Help& help : helps) columns.Add(help.body, help.fixed ? 0 : help.count);
+    // A site that slides along a ruling keeps its height on it. The misfit that a file's rounding
+    // leaves, which the offsets keep, falls ever more slowly as the site goes out along the
+    // ruling, and the settling would follow it kilometres off the shapes, where no solve can move
+    // the pair.
+    std::vector<int> held;
+    for (const Help& help : helps) {
+      if (help.slides && !help.fixed) held.push_back(columns.FirstOf(help.body) + 1);
+    }
     const auto advance = [&](const std::vector<double>& step, double scale) {
       for (const Help& help : helps) {
         if (!help.fixed) system_.Advance(help.body, &step[columns.FirstOf(help.body)], scale);
@@ -259,7 +282,7 @@ class Binder {
 
     double misfit = Misfit(constraint, angleWeight);
     for (int i = 0; i < kMaxSettlingSteps && misfit > kConvergence * system_.size; ++i) {
-      const std::vector<double> step = Step(constraint, columns, freeValue, angleWeight);
+      const std::vector<double> step = Step(constraint, columns, held, freeValue, angleWeight);
       if (!std::ranges::all_of(step, [](double x) { return std::isfinite(x); })) return;
       double scale = 1, tried = 0;
       advance(step, scale);
