@@ -11,6 +11,7 @@
 #include "bridge/exporter.h"
 #include "corvane/brep.h"
 #include "corvane/call.h"
+#include "corvane/geom/body_shape.h"
 #include "corvane/geom/face_checks.h"
 #include "corvane/model.h"
 #include "corvane/step.h"
@@ -55,7 +56,8 @@ Arc AsSpline(const Curve& conic, double half) {
           {0, 1}};
 }
 
-enum class Sides { kConics, kSplines };
+// The circle and the ellipse are conics, or both B-splines, or only the ellipse is.
+enum class Sides { kConics, kSplines, kSplineTop };
 
 // On the round side, the bottom circle and the ellipse of the sloping top meet at a shallow angle
 // at the ends of the foot. Each runs on past that point by `overshoot` before it ends, and the
@@ -84,7 +86,10 @@ Tag HoofWithOvershoots(double overshoot, double outside, double lift = 0, double
                       : Arc{circle, {0, 2 * end}},
        .start = 0,
        .end = 1},
-      {.arc = splines ? AsSpline(ellipse, end) : Arc{ellipse, {-end, end}}, .start = 0, .end = 1},
+      {.arc = splines || sides == Sides::kSplineTop ? AsSpline(ellipse, end)
+                                                    : Arc{ellipse, {-end, end}},
+       .start = 0,
+       .end = 1},
       {.arc = {Line{first, Unit(second - first)}, {0, Distance(first, second)}},
        .start = 0,
        .end = 1},
@@ -231,17 +236,26 @@ TEST_F(ExportJunctionTest, CurvesOfEdgesOnAPlaneMeetAtTheirVertices) {
 // A STEP file keeps no tolerances. Where the curves of the round side end 5 um below the vertices
 // that they hold by their tolerance, Open CASCADE reading the file moved the ends of their curves
 // in the side's parameters back onto the curves' own ends, away from where they met those of the
-// side's other edges, and took the gaps into the volume.
+// side's other edges, and took the gaps into the volume. Where the bottom is a circle, which
+// cannot be moved so, and the top a B-spline, which can, moving the top's alone opened the side's
+// boundary in its parameters, and the file read back 0.8% short; the vertices now go to the
+// circle's ends, and the top's with them.
 TEST_F(ExportJunctionTest, AFileOfEdgesThatEndOffTheirVerticesReadsBackWithItsVolume) {
   constexpr double kLift = 5e-6;
-  const Tag body = HoofWithOvershoots(0, 0, kLift, 2 * kLift, Sides::kSplines);
-  ASSERT_TRUE(IsValidBody(body));
-  EXPECT_NEAR(BodyVolume(body) / HoofVolumeWithItsCornersLifted(kLift), 1, 1e-6);
-  const ScratchFile file("hoof.step");
-  ASSERT_EQ(WriteStep({&body, 1}, file.Path()), SLB_ERROR_none_c);
-  const SecondOpinion read = AskOpenCascade(file.Path());
-  EXPECT_TRUE(read.valid);
-  EXPECT_NEAR(read.volume / BodyVolume(body), 1, 1e-5);
+  for (Sides sides : {Sides::kSplines, Sides::kSplineTop}) {
+    SCOPED_TRACE(static_cast<int>(sides));
+    const Tag body = HoofWithOvershoots(0, 0, kLift, 2 * kLift, sides);
+    ASSERT_TRUE(IsValidBody(body));
+    EXPECT_NEAR(BodyVolume(body) / HoofVolumeWithItsCornersLifted(kLift), 1, 1e-6);
+    const ScratchFile file("hoof.step");
+    ASSERT_EQ(WriteStep({&body, 1}, file.Path()), SLB_ERROR_none_c);
+    for (const SecondOpinion& read :
+         {SecondOpinion(AskOpenCascade(file.Path())),
+          SecondOpinion(AskOpenCascade(file.Path(), BoundsOfTopology(body).Centre()))}) {
+      EXPECT_TRUE(read.valid);
+      EXPECT_NEAR(read.volume / BodyVolume(body), 1, 1e-5);
+    }
+  }
 }
 
 // A plate with a round hole through it, whose rings are periodic splines of eight rational arcs.

@@ -17,8 +17,12 @@ namespace corvane {
 // Moves the ends of every edge's curve onto its vertex, and the ends of its curves in its faces'
 // parameters onto the foot of the vertex on the face, each only over a short stretch near the end.
 // Ends that are already there, and ends that can only be moved by making another kind of curve of
-// a circle or another conic, are left. The shape's geometry is replaced, so it should be one that
-// nothing else holds; its tolerances are kept.
+// a circle or another conic, are left. A vertex that such curves miss, all at one point, goes to
+// that point first, so that the rest can be brought there. At a corner of a face where one of its
+// curves in the parameters cannot be moved, none of them is, so that the face's boundary stays
+// closed: a curve whose end moved alone would part from the next. The shape's geometry is
+// replaced, so it should be one that nothing else holds; its tolerances are kept, and grow by as
+// much as anything moved.
 void TightenEnds(const TopoDS_Shape& shape);
 
 }  // namespace corvane
