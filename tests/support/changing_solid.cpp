@@ -83,12 +83,12 @@ ChangingSolid::Reading ChangingSolid::ReadBack() const {
   const ScratchFile file("written.step");
   Reading reading;
   reading.written = WriteStep({&body_, 1}, file.Path()) == SLB_ERROR_none_c;
-  if (reading.written) reading.file = AskOpenCascade(file.Path(), kSecondOpinionAccuracy);
+  if (reading.written) {
+    reading.file = AskOpenCascade(file.Path(), opinion_.Apex(), kSecondOpinionAccuracy);
+  }
   return reading;
 }
 
-// Open CASCADE measures the solid it read from its own origin, and we from the apex of the opinion
-// of changes; a body that closes to within the linear tolerance has nearly one volume from either.
 std::string ChangingSolid::FaultOfReading(const Reading& reading, double volume) {
   if (!reading.written) return "unwritten";
   if (reading.file.solids != 1) return "file-solids-" + std::to_string(reading.file.solids);

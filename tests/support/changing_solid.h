@@ -38,8 +38,11 @@ class ChangingSolid {
 
   // The body written as a STEP file, as an application writes its result, and read back by Open
   // CASCADE as the next system to open it would: with the reader's own healing, each solid
-  // checked and measured whole, to the accuracy that the second opinion asks for. The whole body
-  // is written and read, so this costs as much as reading the part does.
+  // checked, and measured face by face from the apex that ours is measured from, each face with
+  // the strips that close it to its edges' curves, to the accuracy that the second opinion asks
+  // for. A file holds no tolerance for each edge, so a solid read from it is open by as much as
+  // the body's loose edges are, and measured whole it would move with the place it is measured
+  // from. The whole body is written and read, so this costs as much as reading the part does.
   struct Reading {
     bool written = false;
     corvane::FileOpinion file;

@@ -1233,8 +1233,12 @@ SecondOpinion AskOpenCascade(SLB_tag body, double accuracy) {
   return opinion;
 }
 
-FileOpinion AskOpenCascade(const std::filesystem::path& file, double accuracy) {
-  FileOpinion whole;
+namespace {
+
+// `measure` gives the volume of one solid, in cubic metres.
+template <typename Measure>
+FileOpinion AskOpenCascadeOf(const std::filesystem::path& file, Measure&& measure) {
+  FileOpinion opinion;
   const auto judge = [&] {
     const std::vector<TopoDS_Shape> solids =
         SolidsIn(file).solids.value_or(std::vector<TopoDS_Shape>{});
@@ -1243,12 +1247,30 @@ FileOpinion AskOpenCascade(const std::filesystem::path& file, double accuracy) {
     sum.solids = static_cast<int>(solids.size());
     for (const TopoDS_Shape& solid : solids) {
       sum.valid = sum.valid && IsValid(solid);
-      sum.volume += VolumeOf(solid, kMillimetres, accuracy);
+      sum.volume += measure(solid);
     }
     return sum;
   };
-  Enquiry([&] { whole = Guarded(judge); });
-  return whole;
+  Enquiry([&] { opinion = Guarded(judge); });
+  return opinion;
+}
+
+}  // namespace
+
+FileOpinion AskOpenCascade(const std::filesystem::path& file, double accuracy) {
+  return AskOpenCascadeOf(
+      file, [&](const TopoDS_Shape& solid) { return VolumeOf(solid, kMillimetres, accuracy); });
+}
+
+FileOpinion AskOpenCascade(const std::filesystem::path& file, const Vec3& apex, double accuracy) {
+  return AskOpenCascadeOf(file, [&](const TopoDS_Shape& solid) {
+    double volume = 0;
+    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+      volume +=
+          ShareOfVolume(TopoDS::Face(it.Current()), kMillimetres.Out(apex), kMillimetres, accuracy);
+    }
+    return volume;
+  });
 }
 
 }  // namespace corvane

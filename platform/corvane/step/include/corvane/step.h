@@ -73,6 +73,16 @@ struct FileOpinion : SecondOpinion {
   int solids = 0;
 };
 FileOpinion AskOpenCascade(const std::filesystem::path& file, double accuracy = 1e-9);
+// The same, but each solid measured face by face from `apex`, in metres, as a solid read from a
+// file needs to be to be held against ours. A STEP file keeps no tolerance for each edge, so where
+// the faces of a loose edge do not meet, each face of the solid read ends at the foot of the
+// edge's curve on it, and the two are apart by as much as their surfaces are there. Measured
+// whole, the solid is then open along the edge, and its volume moves with the place it is
+// measured from by that open area times how far that place is: a solid a tenth of a metre from
+// Open CASCADE's origin may read 1e-4 short of ours. Each face here closes its gap with the strip
+// from its boundary to the edge's curve, as the opinion of a body in memory measures it.
+FileOpinion AskOpenCascade(const std::filesystem::path& file, const Vec3& apex,
+                           double accuracy = 1e-9);
 
 // Open CASCADE's opinion of one body as edits change it, at a cost that follows what they changed.
 // The first opinion is of the whole body. Each later one exports, checks and measures again only
