@@ -2081,6 +2081,42 @@ TEST_P(FaceChangeTest, RaisesALedgeThatNarrowsToNothingBetweenWallsThatTouchLoos
   }
 }
 
+// The ledge that narrows to nothing between walls that touch loosely, where the wall below turns
+// from the face x = 0 flush with the wall above into a round that curves away, tangent to it at
+// the origin, and the wall above stands 0.3 um proud of them, as a file may write it. The round
+// then crosses the wall above only 1.9 mm along, where they have parted by that much. Raised, the
+// ledge's corner with the round and the wall goes up the line where they touch, above the
+// vertex, with the new edge between them; a corner where they cross could be reached by no edge
+// between them. Lowered, the wall above comes down over the round, and its seam with the flush
+// face runs on down to the ledge.
+TEST_P(FaceChangeTest, MovesALedgeThatNarrowsToNothingBetweenARoundAndAWallThatTouchesIt) {
+  constexpr double kLedge = 20, kRadius = 6, kProud = 30 * kLinearTolerance;
+  SLB_tag lower = MakeBlock(30 + kRadius, 40, kLedge, {-30, -20, 0});
+  lower = SubtractBody(lower, MakeCylinder(kRadius, kLedge + 20, {kRadius, 0, -10}));
+  lower = CutPocket(lower, {0, 0, -10}, {kRadius + 1, 21, kLedge + 10});
+  const SLB_tag upper = MakeBlock(30, 40, 20, {-30, -20, kLedge});
+  const SLB_tag wall = FitFace(FaceAt(upper, {0, 0, kLedge + 10}), 1e-9);
+  const SLB_tag built = UniteBodies(lower, upper);
+  {
+    Editor editor;
+    const Transform proud = Transform::Translation({kProud, 0, 0});
+    editor.SetSurface(wall, SurfaceOf(wall).Transformed(proud), GetFace(wall).sense);
+    for (const Tag edge : EdgesOf(wall)) editor.SetTolerance(edge, 1.3 * kProud);
+    for (const Tag vertex : corvane::VerticesOf(wall)) editor.SetTolerance(vertex, 1.3 * kProud);
+    editor.Commit();
+  }
+  Use(built);
+  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  const double area = 20 * kRadius - kPi * kRadius * kRadius / 4 - 20 * kProud;
+  const double before = BodyVolume(body);
+  const int faces = std::ssize(BodyFaces(body));
+  for (const double by : {0.1, 1.0, -0.1, -1.0}) {
+    EXPECT_TRUE(Gives(Change({{Face({kRadius / 2, -15, kLedge}), Move({0, 0, by})}}), faces,
+                      before + by * area))
+        << by;
+  }
+}
+
 TEST_P(FaceChangeTest, SweepsStepsAtEveryEdge) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40});

@@ -163,7 +163,9 @@ class Planner {
 
     for (int middle = first + 1; middle < last; ++middle) {
       Id along = kNone;
-      std::optional<Vec3> position = FindCorner({first, middle, last});
+      std::optional<Vec3> position = FindCornerOnATouch({first, middle, last});
+      const bool onATouch = position.has_value();
+      if (!position) position = FindCorner({first, middle, last});
       if (!position) position = FindCornerOfFacesThatStay({first, middle, last});
       if (!position) {
         position = RunCorner({first, middle, last}, runs_ == CornerRuns::kNever, along);
@@ -177,7 +179,7 @@ class Planner {
             way.corners.insert(way.corners.end(), part->corners.begin(), part->corners.end());
             way.length += part->length + Distance(part->corners.back().position, *position);
           }
-          way.corners.push_back({{first, middle, last}, *position, along});
+          way.corners.push_back({{first, middle, last}, *position, along, onATouch});
         }
       }
     }
@@ -211,6 +213,47 @@ class Planner {
       return faces_[face] != kOutside && !solver_.IsPlaced(faces_[face]);
     });
     return stay ? FindCorner(corner, Room()) : std::nullopt;
+  }
+
+  // Two faces that stay and are not neighbours in the ring may only touch at a vertex that the
+  // body holds loosely: as a file writes a wall that a round runs into tangentially some tenths of
+  // a micron off it, where a ledge between them narrows to nothing. Their surfaces cross only where
+  // the round has parted from the wall by that much, tens of microns along, and no edge between
+  // them could run to a corner found there. A face that moves meets them where they touch: the
+  // corner is the point of that face and of the one of the two that the vertex lies nearer which
+  // is nearest the vertex, where the other lies within the room and still touches.
+  std::optional<Vec3> FindCornerOnATouch(const std::array<int, 3>& corner) {
+    const double room = Room();
+    if (room <= kLinearTolerance) return std::nullopt;
+    const auto stays = [&](int face) {
+      return faces_[face] != kOutside && !solver_.IsPlaced(faces_[face]);
+    };
+    std::optional<int> moving;
+    for (int i = 0; i < 3; ++i) {
+      const int a = corner[(i + 1) % 3], b = corner[(i + 2) % 3];
+      if (faces_[corner[i]] != kOutside && !stays(corner[i]) && stays(a) && stays(b) &&
+          faces_[a] != faces_[b] && !SpokeBetween(a, b)) {
+        moving = i;
+      }
+    }
+    if (!moving) return std::nullopt;
+    std::array<Surface, 2> pair{solver_.ShapeOf(faces_[corner[(*moving + 1) % 3]]).surface,
+                                solver_.ShapeOf(faces_[corner[(*moving + 2) % 3]]).surface};
+    const auto touches = [&](const Vec3& point) {
+      const SurfaceFoot first = pair[0].Project(point), second = pair[1].Project(point);
+      return std::abs(first.distance) <= room && std::abs(second.distance) <= room &&
+             AreParallel(first.normal, second.normal, kTouchingAngle);
+    };
+    const Vec3& at = draft_.Vertex(vertex_).position;
+    if (!touches(at)) return std::nullopt;
+    if (std::abs(pair[1].SignedDistance(at)) < std::abs(pair[0].SignedDistance(at))) {
+      std::swap(pair[0], pair[1]);
+    }
+    if (work_) work_->RequireWorkLeft();
+    const PointConditions conditions{
+        .surfaces = {solver_.ShapeOf(faces_[corner[*moving]]).surface, pair[0]}};
+    const std::optional<Vec3> point = conditions.SolveFrom(at);
+    return point && touches(*point) ? point : std::nullopt;
   }
 
   std::optional<Vec3> FindCorner(const std::array<int, 3>& corner,
@@ -636,15 +679,23 @@ void ApplySplit(const VertexSplit& split, Draft& draft, NearCorners near) {
     return;
   }
   Ids edges;
+  const DraftVertex old = draft.Vertex(vertex);
+  const auto place = [&](Id at, const VertexSplit::Corner& corner) {
+    if (corner.onATouch) {
+      draft.SetPosition(at, corner.position, old.tolerance, old.heldWithin);
+    } else {
+      draft.SetPosition(at, corner.position);
+    }
+  };
   // Each corner but the last is an ear by its turn, and is cut off the ring.
   for (const VertexSplit::Corner& corner :
        std::span(split.corners).first(split.corners.size() - 1)) {
     const Id edge = SplitVertex(draft, ring[corner.faces.front()], ring[corner.faces.back()]);
-    draft.SetPosition(draft.Edge(edge).end, corner.position);
+    place(draft.Edge(edge).end, corner);
     ring[corner.faces.back()] = {edge, true};
     edges.push_back(edge);
   }
-  draft.SetPosition(vertex, split.corners.back().position);
+  place(vertex, split.corners.back());
   for (Id edge : edges) {
     const DraftEdge& record = draft.Edge(edge);
     const DraftVertex &start = draft.Vertex(record.start), &end = draft.Vertex(record.end);

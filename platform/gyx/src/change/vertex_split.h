@@ -17,6 +17,9 @@ struct VertexSplit {
     // The edge of a spoke that the corner has run along to its far end, where three faces ruled
     // the same way have no point in common. The split takes that edge out.
     Id along = kNone;
+    // Found where two of its faces that stay only touch, within the room in which the body holds
+    // the vertex, which the corner keeps.
+    bool onATouch = false;
   };
 
   // Where the two faces of a smooth spoke stay, and touch on past the spoke's end to where the
@@ -61,7 +64,8 @@ struct VertexSplit {
 // that stay take their place, if there are any (see `VertexSplit::RunOn`): at a vertex that the
 // body holds loosely, as a file may write faces that touch only to within its tolerance. At any
 // such vertex, a corner of three faces that all stay that is not found closer is sought within the
-// room in which the body holds the vertex.
+// room in which the body holds the vertex; and the corner of a face that moves with two that stay,
+// are not neighbours and only touch there is sought where they touch, not where they cross.
 enum class CornerRuns { kNever, kWhereAnEdgeHasGone };
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
                                     const struct FollowWork* work = nullptr,
