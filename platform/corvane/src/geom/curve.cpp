@@ -229,13 +229,22 @@ CurveProjector::CurveProjector(const Curve& curve)
 }
 
 CurveFoot CurveProjector::Project(const Vec3& point) {
-  CurveFoot foot = Search(point);
+  const double t = Search(point);
   ++points_;
-  // Rounding must not carry a point on the seam to the far end of the period.
-  if (isWhole_ && range_.high - foot.parameter < 64 * kEpsilon * curve_.Period()) {
-    foot.parameter = range_.low;
-  }
+  CurveFoot foot = FootAt(curve_, t, point);
+  if (IsOnFarSeam(t)) foot.parameter = range_.low;
   return foot;
+}
+
+double CurveProjector::ParameterOf(const Vec3& point) {
+  const double t = Search(point);
+  ++points_;
+  return IsOnFarSeam(t) ? range_.low : t;
+}
+
+// Rounding must not carry a point on the seam to the far end of the period.
+bool CurveProjector::IsOnFarSeam(double t) const {
+  return isWhole_ && range_.high - t < 64 * kEpsilon * curve_.Period();
 }
 
 CurveProjector::KeptPoint CurveProjector::Keep(double t) const {
@@ -289,13 +298,12 @@ const std::optional<Box3>& CurveProjector::BoxBetween(double low, double high) {
   return *box;
 }
 
-CurveFoot CurveProjector::Search(const Vec3& point) {
+double CurveProjector::Search(const Vec3& point) {
   if (const auto* line = curve_.As<Line>()) {
-    return FootAt(curve_, range_.Clamp(Dot(point - line->origin, line->direction)), point);
+    return range_.Clamp(Dot(point - line->origin, line->direction));
   }
   if (const auto* circle = curve_.As<Circle>()) {
-    const double angle = WrapNear(AngleOf(*circle, point), range_.Middle(), kTwoPi);
-    return FootAt(curve_, range_.Clamp(angle), point);
+    return range_.Clamp(WrapNear(AngleOf(*circle, point), range_.Middle(), kTwoPi));
   }
   const auto gap = [&](double t) {
     const CurvePoint p = PointAt(t);
@@ -305,19 +313,28 @@ CurveFoot CurveProjector::Search(const Vec3& point) {
     const auto reach = [&](double low, double high) {
       return ReachWithin(BoxBetween(low, high), point);
     };
-    return FootAt(curve_, MinimiseOver(gap, samples_, reach), point);
+    return MinimiseOver(gap, samples_, reach);
   }
-  return FootAt(curve_, MinimiseOver(gap, samples_), point);
+  return MinimiseOver(gap, samples_);
 }
 
 CurveFoot Curve::ProjectFrom(const Vec3& point, double start) const {
   if (As<Line>()) return Project(point);
-  if (const auto* circle = As<Circle>()) {
-    return FootAt(*this, WrapNear(AngleOf(*circle, point), start, kTwoPi), point);
+  return FootAt(*this, FootParameterFrom(*this, point, start), point);
+}
+
+double FootParameterFrom(const Curve& curve, const Vec3& point, double start) {
+  if (curve.As<Line>()) return FootParameter(curve, point);
+  if (const auto* circle = curve.As<Circle>()) {
+    return WrapNear(AngleOf(*circle, point), start, kTwoPi);
   }
-  const Interval range = Period() > 0 ? Interval{start - Period(), start + Period()} : Range();
-  return FootAt(*this, MinimiseFrom(GapTo(*this, point), start, range, ParameterScale(*this)),
-                point);
+  const double period = curve.Period();
+  const Interval range = period > 0 ? Interval{start - period, start + period} : curve.Range();
+  return MinimiseFrom(GapTo(curve, point), start, range, ParameterScale(curve));
+}
+
+double FootParameter(const Curve& curve, const Vec3& point) {
+  return CurveProjector(curve).ParameterOf(point);
 }
 
 // ---- Extent ----

@@ -28,9 +28,13 @@ class CurveProjector {
   explicit CurveProjector(const Curve& curve);
 
   CurveFoot Project(const Vec3& point);
+  // The parameter of that foot, for a caller that needs no more of it: the point there is not
+  // evaluated again.
+  double ParameterOf(const Vec3& point);
 
  private:
-  CurveFoot Search(const Vec3& point);
+  double Search(const Vec3& point);
+  bool IsOnFarSeam(double t) const;
   // The box of the spline's pieces between two parameters, for a search of a long spline. Those
   // of the stretches between samples are gathered once, for every point.
   const std::optional<Box3>& BoxBetween(double low, double high);
@@ -59,5 +63,12 @@ class CurveProjector {
   std::vector<std::optional<KeptPoint>> atSamples_;
   std::vector<std::pair<double, KeptPoint>> nearEnds_;  // In the first and last stretches.
 };
+
+// The parameter of `curve.ProjectFrom(point, start)`, and of `curve.Project(point)`, to the last
+// bit, without the evaluation of the foot that those end with. A search that goes on from the
+// parameter, as one on a surface made from the curve does, evaluates the curve there itself: on a
+// marched curve each point costs a settling onto both its surfaces.
+double FootParameterFrom(const Curve& curve, const Vec3& point, double start);
+double FootParameter(const Curve& curve, const Vec3& point);
 
 }  // namespace corvane

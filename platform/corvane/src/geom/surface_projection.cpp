@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "corvane/geom/shapes.h"
+#include "geom/curve_projector.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
 #include "geom/spline.h"
@@ -125,7 +126,7 @@ UV InvertSpun(const SpunSurface& spun, const Vec3& point, const Start& start) {
 
 SurfaceFoot ProjectOnPipe(const PipeSurface& pipe, const Vec3& point, const Start& start) {
   const double v =
-      (start ? pipe.spine.ProjectFrom(point, start->v) : pipe.spine.Project(point)).parameter;
+      start ? FootParameterFrom(pipe.spine, point, start->v) : FootParameter(pipe.spine, point);
   const Frame section = SectionOf(pipe, v);
   const HalfPlane half(section, point);
   return {{half.angle, v},

@@ -955,6 +955,32 @@ TEST(Curve, AMarchedCurveAskedAgainForItsPointsTakesThemFromWhatItKept) {
   }
 }
 
+// A foot on a pipe is a foot on its spine, and on a marched spine each point tried is settled onto
+// both of the spine's surfaces. The pipe's section is made at the foot that the spine's search
+// found, so it evaluates the spine there once, just as the spine's own foot does: on the round of a
+// fillet that meets another, every point settled on the pipe asks for such a foot.
+TEST(Surfaces, AFootOnAPipeRoundAMarchedSpineCostsNoMoreThanTheFootOnTheSpine) {
+  const Surface pipe = PipeSurface{Saddle(), 0.8};
+  const Curve& spine = pipe.As<PipeSurface>()->spine;
+  const auto cost = [](auto&& project) {
+    const CountedWork before = CountedWorkSoFar();
+    project();
+    return CountedWorkSince(before).intersectionPoints;
+  };
+  Dice dice(29);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const double t = AnyParameter(spine, dice);
+    const Vec3 point = spine.Position(t) + dice.Point(1.5);
+    const double near = t + 0.05;
+    const std::uint64_t whole = cost([&] { return pipe.Project(point); });
+    EXPECT_EQ(whole, cost([&] { return spine.Project(point); }));
+    const std::uint64_t followed = cost([&] { return pipe.ProjectFrom(point, {0, near}); });
+    EXPECT_EQ(followed, cost([&] { return spine.ProjectFrom(point, near); }));
+    EXPECT_EQ(pipe.Project(point).uv.v, spine.Project(point).parameter);
+  }
+}
+
 // A cylinder of radius 1 offset by -1.5 is one of radius 0.5 on the far side of the axis: turned
 // inside out round the axis, but not along it.
 TEST(Surfaces, AnOffsetPastItsCentreOfCurvatureTurnsInsideOutAndIsFoundAgain) {
