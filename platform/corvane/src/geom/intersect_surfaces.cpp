@@ -58,8 +58,10 @@ std::optional<Curve> RollingContact(const Surface& a, const Surface& b) {
 // is a search along its spine: each of the dozens of places where a grid curve crosses a branch
 // already found would cost thousands of spline points. Each piece of a marched curve lies within
 // its chord of the stations at its ends, so a point further than twice the longest chord from all
-// of them is not near the curve; one that lies on it is shown to by the foot followed from the
-// nearest station, for a few points. Either answer is the one the whole search would give.
+// of them is not near the curve. A point that lies on it is the point of the curve settled level
+// with it on a piece beside the nearest station, which one point shows; failing that, the foot
+// followed from the nearest station shows it for a few points. Any point of the arc within reach
+// shows that its foot is, so each answer is the one the whole search would give.
 bool Reaches(const Arc& arc, const Vec3& point, double reach) {
   if (const auto* marched = arc.curve.As<IntersectionCurve>(); marched && !marched->guide.empty()) {
     const auto& stations = marched->guide;
@@ -67,13 +69,21 @@ bool Reaches(const Arc& arc, const Vec3& point, double reach) {
     for (size_t i = 1; i < stations.size(); ++i) {
       longest = std::max(longest, Distance(stations[i - 1].position, stations[i].position));
     }
-    const auto& nearest = *std::ranges::min_element(
+    const auto nearest = std::ranges::min_element(
         stations, {}, [&](const auto& station) { return Distance(station.position, point); });
-    if (Distance(nearest.position, point) > reach + 2 * longest) return false;
-    const CurveFoot foot = arc.curve.ProjectFrom(point, nearest.parameter);
-    const bool onArc = arc.curve.Period() > 0 ? arc.range.Length() >= arc.curve.Period()
-                                              : arc.range.Contains(foot.parameter);
-    if (onArc && foot.distance <= reach) return true;
+    if (Distance(nearest->position, point) > reach + 2 * longest) return false;
+    const auto isOnArc = [&](double t) {
+      return arc.curve.Period() > 0 ? arc.range.Length() >= arc.curve.Period()
+                                    : arc.range.Contains(t);
+    };
+    const size_t at = nearest - stations.begin();
+    for (const size_t piece : {at - 1, at}) {
+      if (piece >= stations.size()) continue;  // Before the first station.
+      const std::optional<double> t = ParameterAbreast(*marched, piece, point);
+      if (t && isOnArc(*t) && Distance(arc.curve.Position(*t), point) <= reach) return true;
+    }
+    const CurveFoot foot = arc.curve.ProjectFrom(point, nearest->parameter);
+    if (isOnArc(foot.parameter) && foot.distance <= reach) return true;
   }
   return arc.Project(point).distance <= reach;
 }

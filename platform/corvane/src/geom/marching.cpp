@@ -241,6 +241,11 @@ CurvePoint GuideBetween(const GuidePoint& a, const GuidePoint& b, double t) {
           a.tangent + s * (2 * square + 3 * s * cube), 2 * square + 6 * s * cube};
 }
 
+// Along the chord of the piece from `a` to `b`, where the guide is at `t` against `point`.
+double LevelAlongChord(const GuidePoint& a, const GuidePoint& b, double t, const Vec3& point) {
+  return Dot(GuideBetween(a, b, t).position - point, b.position - a.position);
+}
+
 thread_local std::uint64_t intersectionPoints = 0;
 constinit thread_local std::uint64_t intersectionPointLimit = kNoWorkLimit;
 
@@ -264,6 +269,16 @@ bool IsFlatEnd(const IntersectionCurve& curve, const GuidePoint& end, const Stat
 }
 
 }  // namespace
+
+std::optional<double> ParameterAbreast(const IntersectionCurve& curve, size_t piece,
+                                       const Vec3& point) {
+  if (curve.guide.size() < 2 || piece > curve.guide.size() - 2) return std::nullopt;
+  const GuidePoint &a = curve.guide[piece], &b = curve.guide[piece + 1];
+  const auto level = [&](double t) { return LevelAlongChord(a, b, t, point); };
+  const double low = level(a.parameter), high = level(b.parameter);
+  if (!(low <= 0 && high >= 0)) return std::nullopt;
+  return FindRoot(level, a.parameter, b.parameter, low, high);
+}
 
 std::uint64_t IntersectionCurvePointsEvaluated() { return intersectionPoints; }
 

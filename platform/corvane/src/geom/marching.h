@@ -88,6 +88,13 @@ struct Curve::KeptPoints {
 CurvePoint EvaluateIntersection(const IntersectionCurve& curve, Curve::KeptPoints& kept, double t,
                                 Side side, bool withSecond);
 
+// The parameter in the piece of the guide from point `piece` to the next at which the curve is
+// level with `point` along the chord of that piece: the point of the curve there is settled in the
+// plane through `point` square to the chord, so that it is `point` itself wherever `point` lies on
+// the curve. None where there is no such piece, or `point` lies beyond either end of it.
+std::optional<double> ParameterAbreast(const IntersectionCurve& curve, size_t piece,
+                                       const Vec3& point);
+
 // About what settling a point of a marched curve costs where each foot on the two surfaces is
 // found in closed form, in evaluations of a conic, whose sine and cosine are what a search along a
 // curve mostly spends.

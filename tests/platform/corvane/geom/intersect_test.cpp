@@ -155,10 +155,10 @@ TEST(SurfaceIntersection, AKeptIntersectionIsChargedTheWorkThatFoundIt) {
 
 // The grid of iso-curves crosses each branch many times, and each crossing is checked against the
 // branches already found. On a pipe every point of a marched curve is a search along the spine, so
-// that check must cost a few points of the branch, not a search along the whole of it: the search
-// as a whole then costs about what marching its branches does.
+// that check must cost a point or two of the branch, not a search along it: the search as a whole
+// then costs about what marching its branches does.
 TEST(SurfaceIntersection, ChecksWhereTheGridCrossesABranchAlreadyFoundForAFewPointsOfIt) {
-  constexpr std::uint64_t kPointsPerStation = 30;
+  constexpr std::uint64_t kPointsPerStation = 3;
   const Surface tube = PipeSurface{Ellipse{Frame(), 8, 5}, 1};
   const std::tuple<const char*, Surface, size_t> cases[] = {
       {"a plane across the ring", PlaneAt({0, 0, 0.5}, {0.1, 0, 1}), 1},
