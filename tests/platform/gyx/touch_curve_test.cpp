@@ -123,6 +123,28 @@ TEST(TouchCurve, GivesTheSectionOfTubesWhoseSpinesCrossAtASmallAngle) {
   }
 }
 
+// A round whose spine bends more tightly than its radius, as a key's corner round does, continued
+// by a straight tube whose spine crosses the round's at a small angle. On the inside of the bend the
+// section comes nearer to the far side of the round's spine than to the ball it belongs to, yet it
+// lies on the round there as everywhere else, and the tubes touch along it.
+TEST(TouchCurve, GivesTheSectionOfTubesWhereTheSpineBendsMoreTightlyThanTheRadius) {
+  constexpr double kTightBend = kTube / 2;
+  const Surface round = Torus{Frame::About({}, kZAxis, kXAxis), kTightBend, kTube};
+  const Vec3 rim{kTightBend + kTube, 0, 0}, crossing{kTightBend, 0, 0};
+  const Vec3 axis = Transform::Rotation(crossing, kXAxis, 7e-5).Direction(kYAxis);
+  const Surface straight = TubeAbout(crossing, axis);
+  const std::optional<Curve> touch = gyx::TouchCurve(round, straight, rim);
+  ASSERT_TRUE(touch);
+  const Circle* section = touch->As<Circle>();
+  ASSERT_TRUE(section);
+  EXPECT_NEAR(section->radius, kTube, kLinearTolerance);
+  EXPECT_LE(Distance(section->frame.origin, crossing), kLinearTolerance);
+  for (double t : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) {
+    const Vec3 point = touch->Position(t);
+    EXPECT_TRUE(straight.Contains(point)) << point.x << " " << point.y << " " << point.z;
+  }
+}
+
 // Two rounds of 0.1 mm on parallel axes whose gap or overlap is within the tolerance touch, as the
 // profile of a pin does where a drag brings its rounds to run into each other. Where a plane cuts
 // them square, their vertex lies on the plane, on both rounds, on the line along which they touch

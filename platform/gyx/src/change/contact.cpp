@@ -66,9 +66,29 @@ std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, d
   return foot.distance <= kSpinesApart ? std::optional(t) : std::nullopt;
 }
 
-bool IsOnTube(const Tube& tube, const Vec3& point) {
-  const Vec3 centre = tube.CentreNear(point);
-  return std::abs(Distance(point, centre) - tube.radius) <= kLinearTolerance;
+// Whether the point lies on the tube, on the circle along which a ball whose centre is on the spine
+// near `near` touches it, square to the spine there. Where the spine bends more tightly than the
+// tube's radius, a point of that circle on the inside of the bend lies nearer to other stretches of
+// the spine than to its own centre, so the centre is sought where the point lies square to the
+// spine, from `near`, and not as the nearest point of the whole spine.
+bool IsOnTube(const Tube& tube, const Vec3& point, double near) {
+  constexpr int kMostSteps = 8;
+  double t = near;
+  for (int step = 0; step < kMostSteps; ++step) {
+    const CurvePoint at = tube.spine.Evaluate(t);
+    const Vec3 off = point - at.position;
+    const double square = Dot(off, at.first);
+    const double rate = Dot(off, at.second) - SquaredLength(at.first);
+    if (rate == 0) break;
+    const double next = t - square / rate;
+    if (tube.spine.Period() == 0 && !tube.spine.Range().Contains(next)) break;
+    if (std::abs(next - t) * Length(at.first) < kLinearTolerance / 100) {
+      t = next;
+      break;
+    }
+    t = next;
+  }
+  return std::abs(Distance(point, tube.spine.Position(t)) - tube.radius) <= kLinearTolerance;
 }
 
 // The section of two tubes about the point where their spines meet, midway between them. Where the
@@ -89,7 +109,7 @@ std::optional<Curve> SectionWhereSpinesMeet(const Tube& a, const Tube& b, double
   const Circle section{Frame::About(centre, axis, point - centre), a.radius};
   for (int k = 0; k < kSamples; ++k) {
     const Vec3 rim = centre + a.radius * section.frame.Radial(kTwoPi * k / kSamples);
-    if (!IsOnTube(a, rim) || !IsOnTube(b, rim)) return std::nullopt;
+    if (!IsOnTube(a, rim, t) || !IsOnTube(b, rim, foot.parameter)) return std::nullopt;
   }
   return section;
 }
