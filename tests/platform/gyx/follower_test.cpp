@@ -20,6 +20,7 @@
 #include "corvane/geom/construct.h"
 #include "corvane/geom/work.h"
 #include "corvane/model.h"
+#include "corvane/section.h"
 #include "draft/check.h"
 #include "draft/surgery.h"
 #include "edit_fixture.h"
@@ -51,13 +52,19 @@ class FollowerTest : public KernelTest {
   testing::AssertionResult FollowsSoundlyOrRefuses(
       SLB_tag face, double offset, gyx::FollowWork* work = nullptr,
       const std::function<bool(gyx::Id)>& isExtended = {}) {
+    return FollowsSoundlyOrRefuses(std::vector{face}, offset, work, isExtended);
+  }
+  // The same for faces that are all offset alike.
+  testing::AssertionResult FollowsSoundlyOrRefuses(
+      const std::vector<SLB_tag>& faces, double offset, gyx::FollowWork* work = nullptr,
+      const std::function<bool(gyx::Id)>& isExtended = {}) {
     const GYX_FACE_change_s change = Offset(offset);
     gyx::SurfacePlan plan;
-    plan.Add(face, change);
-    plan.At({&face, 1}, 1);
-    Draft draft(corvane::BodyOf(face));
-    gyx::InsertStepFaces(draft, {&face, 1}, plan);
-    const gyx::Path path = [&](double time) { return plan.At({&face, 1}, time); };
+    for (SLB_tag face : faces) plan.Add(face, change);
+    plan.At(faces, 1);
+    Draft draft(corvane::BodyOf(faces.front()));
+    gyx::InsertStepFaces(draft, faces, plan);
+    const gyx::Path path = [&](double time) { return plan.At(faces, time); };
     try {
       gyx::Follow(draft, path, {.work = work, .isExtended = isExtended});
     } catch (const corvane::Failure& failure) {
@@ -323,6 +330,33 @@ TEST_F(FollowerTest, GivesUpOnCornersThatAChangeCarriesOffTheBorderOfAnExtension
   gyx::FollowWork work;
   EXPECT_TRUE(FollowsSoundlyOrRefuses(FaceAt(body, {100, 30, 20}), 1, &work,
                                       [&](gyx::Id face) { return face == extended; }));
+  EXPECT_GT(work.solves, 0);
+  EXPECT_LE(work.solves, 10);
+}
+
+// The same block and extension, cut in two across the top and the side by the plane y = 30, and
+// both halves of the side moved out together. Where the cut meets the top edge of the side, four
+// edges meet: once the extension ends, their faces have no common point, and that corner crowds as
+// the two at the ends are lost. It is lost off the same border, and the follow is refused as soon
+// as the corners, carried on as they move, would leave it, not after splitting the crowded one at
+// each stop on the way there.
+TEST_F(FollowerTest, GivesUpOnCornersThatCrowdWhereAChangeCarriesThemOffTheBorderOfAnExtension) {
+  const SLB_tag body = MakeBlock(100, 60, 40);
+  ASSERT_EQ(PutOnPatch(FaceAt(body, {50, 30, 40}),
+                       {{-1, -1, 40}, {-1, 61, 40}, {100.6, -1, 40}, {100.6, 61, 40}}, {0, 0, 1}),
+            GYX_ERROR_none_c);
+  corvane::Editor editor;
+  const SLB_tag cut = editor.MakeGeometry(
+      corvane::Surface(corvane::Plane{corvane::Frame::About({0, 30, 0}, {0, 1, 0})}));
+  editor.Commit();
+  MustSucceed(SLB_BODY_imprint_plane_2(body, cut, nullptr));
+  ASSERT_EQ(BodyFaces(body).size(), 10);
+
+  const SLB_tag tops[] = {FaceAt(body, {50, 15, 40}), FaceAt(body, {50, 45, 40})};
+  gyx::FollowWork work;
+  EXPECT_TRUE(FollowsSoundlyOrRefuses({FaceAt(body, {100, 15, 20}), FaceAt(body, {100, 45, 20})}, 1,
+                                      &work,
+                                      [&](gyx::Id face) { return std::ranges::count(tops, face); }));
   EXPECT_GT(work.solves, 0);
   EXPECT_LE(work.solves, 10);
 }

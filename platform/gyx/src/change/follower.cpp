@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <set>
 
@@ -514,8 +515,11 @@ class Follower {
     bool splitAhead = false;
     const double start = time_, reach = beyond.time - time_;
     for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
-      if (IsLostFromTheStart(beyond) || IsLostOffABorder(beyond) || AreEdgesLostOffABorder(beyond))
-        break;
+      const bool offBorder = IsLostOffABorder(beyond);
+      // Vertices that crowd there only because their faces run off that border too would be split
+      // at each stop, and the follow creep on towards it.
+      Require(!offBorder || beyond.solution.crowded.empty(), GYX_ERROR_geometry_failed_c);
+      if (IsLostFromTheStart(beyond) || offBorder || AreEdgesLostOffABorder(beyond)) break;
       if (TakeAsGoneFromTheStart(beyond)) return kGrazingShare;
       if (beyond.time - time_ <= kNearestLoss * reach && IsLostAlone(beyond)) break;
       if (OnlyCrowds(beyond.solution)) {
@@ -687,18 +691,21 @@ class Follower {
   // Whether each vertex that the solver could not find, carried on from where it is as it has been
   // moving, would leave the surface of one of its faces across a border before `beyond`, while
   // none of its edges shrinks fast enough to vanish first: a free-form surface that ends there, or
-  // an extension of one that falls short. Only vertices are lost, with nothing vanishing, crowded
-  // or torn, so no moment of change lies between, and closing in on the border only spends the
-  // bound.
+  // an extension of one that falls short. Only vertices are lost, with nothing vanishing or torn,
+  // so no moment of change lies between, and closing in on the border only spends the bound. A
+  // vertex of more edges, whose faces run off the border with theirs, has no common point there
+  // either, and is among those that crowd.
   bool IsLostOffABorder(const Probe& beyond) const {
     const Solution& solution = beyond.solution;
-    if (!solution.crowded.empty() || !solution.torn.empty() || !solution.lostEdges.empty() ||
+    if (!solution.torn.empty() || !solution.lostEdges.empty() ||
         std::ranges::any_of(solution.measures, &Measure::HasVanished)) {
       return false;
     }
     Ids lost = solution.lostVertices;
     std::erase(lost, kNone);
-    return !lost.empty() && std::ranges::all_of(lost, [&](Id vertex) {
+    if (lost.empty()) return false;
+    std::ranges::copy(solution.crowded, std::back_inserter(lost));
+    return std::ranges::all_of(lost, [&](Id vertex) {
       const auto passed = passed_.find(vertex);
       if (passed == passed_.end() || passed->second.time >= time_) return false;
       const Vec3& position = draft_.Vertex(vertex).position;
