@@ -361,6 +361,53 @@ TEST_F(FollowerTest, GivesUpOnCornersThatCrowdWhereAChangeCarriesThemOffTheBorde
   EXPECT_LE(work.solves, 10);
 }
 
+// A prism on a regular outline of 24 sides, its top a twisted patch that every side meets along an
+// intersection curve. One side moved out by 0.5 moves the two corners at its top, each of which is
+// then looked at against every edge of the top's loop, as each corner that stays is against the
+// three edges that move, for a vertex that the jump may have carried across an edge. Whether it
+// could have is first told from the edge's length, the same for every corner, which is measured
+// at points of its curve, each a search on the surfaces. The look measures each edge once, as it
+// ran and as it runs, and so takes no more than half as much again as measuring the top's loop
+// once on a prism of its own. Measured for each pair, it took two and a half times that.
+TEST_F(FollowerTest, LooksForCornersCarriedAcrossEdgesMeasuringEachEdgeOnce) {
+  constexpr int kSides = 24;
+  Corners outline;
+  for (int i = 0; i < kSides; ++i) {
+    const double angle = 2 * std::numbers::pi * i / kSides;
+    outline.push_back({50 * std::cos(angle), 50 * std::sin(angle)});
+  }
+  // Each its own, so that what one learns of its surfaces makes the other's searches no cheaper.
+  const auto prism = [&] {
+    const SLB_tag body = MakePrism(outline, 40);
+    EXPECT_EQ(PutOnPatch(FaceAt(body, {0, 0, 40}),
+                         {{-60, -60, 40}, {-60, 60, 42}, {60, -60, 42}, {60, 60, 40}}, {0, 0, 1}),
+              GYX_ERROR_none_c);
+    return body;
+  };
+  const SLB_tag measuredBody = prism(), body = prism();
+  const Draft measuredDraft(measuredBody);
+  const std::uint64_t beforeMeasuring = corvane::SplineSurfacePointsEvaluated();
+  for (gyx::Fin fin : measuredDraft.FinsOfFace(FaceAt(measuredBody, {0, 0, 41}))) {
+    gyx::RoughLength(measuredDraft.Edge(fin.edge).arc);
+  }
+  const std::uint64_t measured = corvane::SplineSurfacePointsEvaluated() - beforeMeasuring;
+
+  const double middle = std::numbers::pi / kSides, apothem = 50 * std::cos(middle);
+  const SLB_tag side = FaceAt(body, {apothem * std::cos(middle), apothem * std::sin(middle), 10});
+  const GYX_FACE_change_s change = Offset(0.5);
+  gyx::SurfacePlan plan;
+  plan.Add(side, change);
+  Draft draft(body);
+  const gyx::Path path = [&](double time) { return plan.At({&side, 1}, time); };
+  gyx::FollowWork work;
+  const std::uint64_t start = work.splinePointsAtStart;
+  ASSERT_NO_THROW(gyx::Follow(draft, path, {.work = &work}));
+  // What the looks evaluated is left uncharged, and so moves the start of the count on.
+  const std::uint64_t looked = work.splinePointsAtStart - start;
+  EXPECT_GT(measured, 0);
+  EXPECT_LE(2 * looked, 3 * measured);
+}
+
 // A block 10 x 10 x 8 mm with a square hole down through it, the hole's corner at (3, 3) rounded
 // to 1 mm, and the top cut by a plane that rises at 0.3 rad towards that corner, 5 mm up over the
 // middle. The round is written as a spline that ends 0.04 mm above the highest point of its edge

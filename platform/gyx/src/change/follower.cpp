@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "change/collapse.h"
@@ -145,6 +146,10 @@ std::vector<Sweep> SweepsToLookAt(const Draft& draft, const Placements& placemen
     Fin fin;
     Id first = kNone, last = kNone;
     double move = 0;  // The farther of its ends'.
+    // How far its points lie from either end, measured once it is first asked for: the length of
+    // a free-form edge is measured at points of its curve, each a search on its faces' surfaces,
+    // and the same for every vertex that it is looked at against.
+    mutable std::optional<double> reach;
   };
   const auto moveOf = [&](Id vertex) { return Distance(before(vertex), after(vertex)); };
   std::vector<Sweep> sweeps;
@@ -187,9 +192,11 @@ std::vector<Sweep> SweepsToLookAt(const Draft& draft, const Placements& placemen
         if (!arc.curve || !edge.arc.curve) continue;
         Box3 ends = Box3::Around(before(first));
         for (const Vec3& point : {before(last), after(first), after(last)}) ends.Add(point);
-        const double reach = std::max(
-            {RoughLength(edge.arc), RoughLength(arc), Distance(after(first), after(last))});
-        if (ends.DistanceTo(path) > reach + move) continue;
+        if (!entry->reach) {
+          entry->reach = std::max(
+              {RoughLength(edge.arc), RoughLength(arc), Distance(after(first), after(last))});
+        }
+        if (ends.DistanceTo(path) > *entry->reach + move) continue;
 
         // Outwards from the face, whose new surface may have the other normal.
         const double sideBefore = draft.Face(beyond).shape.Project(start).distance;
