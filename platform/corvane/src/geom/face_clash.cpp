@@ -205,11 +205,81 @@ bool HasSomeId(const std::vector<int>& ids) {
   return std::ranges::any_of(ids, [](int id) { return id != 0; });
 }
 
+// The largest tolerance of the face's trims, and never less than the linear tolerance.
+double LoosestTrim(const TrimmedFace& face) {
+  double loosest = kLinearTolerance;
+  for (const TrimLoop& loop : face.Loops()) {
+    for (const Trim& trim : loop.trims) loosest = std::max(loosest, trim.tolerance);
+  }
+  return loosest;
+}
+
+// The end of the trim at the vertex, as a parameter of its curve; none if it has no end there.
+std::optional<double> EndAt(const Trim& trim, int vertex) {
+  if (vertex == 0) return std::nullopt;
+  if (trim.startVertex == vertex) return trim.forward ? trim.arc.range.low : trim.arc.range.high;
+  if (trim.endVertex == vertex) return trim.forward ? trim.arc.range.high : trim.arc.range.low;
+  return std::nullopt;
+}
+
+// The trim's other end than the one at `end`.
+Vec3 FarEnd(const Trim& trim, double end) {
+  const Interval& range = trim.arc.range;
+  return trim.arc.curve.Position(end == range.low ? range.high : range.low);
+}
+
+// Whether the stretch of `trim` from its end `from` to `to` keeps within `reach` of `other`.
+bool RunsWithin(const Trim& trim, double from, double to, const Trim& other, double reach) {
+  constexpr int kSteps = 8;
+  for (double t : EvenSteps(Interval{std::min(from, to), std::max(from, to)}, kSteps)) {
+    if (other.arc.Project(trim.arc.curve.Position(t)).distance > reach) return false;
+  }
+  return true;
+}
+
+// Whether the point lies where an edge of each face leaves a vertex that both have, and the two
+// run together within their tolerances from there on to the point, and part further on. Edges
+// that part at a shallow angle do so over a stretch as long as their tolerances over that angle:
+// 7 µm for edges of 0.1 µm that part at 0.016 rad, where a face runs almost tangent into a corner.
+// Where the faces also meet at a shallow angle, an edge of one lies on the other's surface along
+// that stretch, on the other's boundary; it still meets that face only at their vertex. Edges
+// that are together still at the far end of either, all along, touch there.
+bool IsWhereEdgesLeaveASharedVertex(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point,
+                                    double shared) {
+  const auto trimsAt = [&](const TrimmedFace& face) {
+    std::vector<const Trim*> near;
+    for (const TrimIndex& index :
+         face.TrimsNear(Box3::Around(point, shared + 2 * LoosestTrim(face)))) {
+      const Trim& trim = face.TrimAt(index);
+      if (trim.arc.Project(point).distance <= shared + 2 * trim.tolerance) near.push_back(&trim);
+    }
+    return near;
+  };
+  const std::vector<const Trim*> ofA = trimsAt(a), ofB = trimsAt(b);
+  for (const Trim* first : ofA) {
+    for (const Trim* second : ofB) {
+      for (int vertex : {first->startVertex, first->endVertex}) {
+        const std::optional<double> from = EndAt(*first, vertex), other = EndAt(*second, vertex);
+        if (!from || !other) continue;
+        const double reach = first->tolerance + second->tolerance + kLinearTolerance;
+        const bool part = second->arc.Project(FarEnd(*first, *from)).distance > reach &&
+                          first->arc.Project(FarEnd(*second, *other)).distance > reach;
+        const double to = first->arc.Project(point).parameter;
+        if (part && RunsWithin(*first, *from, to, *second, reach)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Whether the point is at an edge or a vertex that both faces share, or where a vertex of each
 // lies within their reach of the other's, as two vertices within their tolerances of each other
 // do. A vertex reaches as far as the loosest trim of either face that comes to the point: where
 // one face's trims are tight at it and the other's loose, the point where an edge of the first
-// meets the second within that trim's tolerance is still that vertex.
+// meets the second within that trim's tolerance is still that vertex. For the body check it also
+// reaches along edges of the two faces that leave it together, as far as they run within their
+// tolerances of each other where they part further on; a cut into cells is told of every touch
+// there.
 bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point, SharedReach reach) {
   const double shared = DistanceOf(reach);
   TrimReach fromA(a, point, shared), fromB(b, point, shared);
@@ -217,7 +287,8 @@ bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point, Sha
   const Incidence first = IncidenceAt(fromA, looseness);
   const Incidence second = IncidenceAt(fromB, looseness);
   return (HasSomeId(first.vertices) && HasSomeId(second.vertices)) ||
-         HaveCommonId(first.edges, second.edges);
+         HaveCommonId(first.edges, second.edges) ||
+         (reach == SharedReach::kBodyCheck && IsWhereEdgesLeaveASharedVertex(a, b, point, shared));
 }
 
 bool HasEdge(const TrimmedFace& face, const Trim& trim) {
@@ -322,15 +393,6 @@ Box3 CommonPart(const Box3& a, const Box3& b) {
                  common.low.z <= common.high.z
              ? common
              : Box3{};
-}
-
-// The largest tolerance of the face's trims, and never less than the linear tolerance.
-double LoosestTrim(const TrimmedFace& face) {
-  double loosest = kLinearTolerance;
-  for (const TrimLoop& loop : face.Loops()) {
-    for (const Trim& trim : loop.trims) loosest = std::max(loosest, trim.tolerance);
-  }
-  return loosest;
 }
 
 // Whether two faces on B-surfaces that share nothing of their boundaries keep farther apart than

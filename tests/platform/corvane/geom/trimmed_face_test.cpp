@@ -644,6 +644,80 @@ TEST(FaceClash, AnEdgeInAFacesSurfaceThatTouchesItsRimDoesNotClash) {
   }
 }
 
+// A thin wedge 1 mm deep and 1 mm wide: the plane z = 0 and a plane through the x axis that rises
+// off it at `angle`, sharing the edge along that axis and its ends. Every trim is good to
+// `tolerance`, as a file's edges are once read. The wedge's end x = 0 meets the two in feet that
+// part at that angle from their corner at the origin. The rising face's foot is a spline whose
+// spans crowd towards the corner, as a fitted one's may; 20 µm from the corner it is `dip` below
+// the floor. The whole is turned off the axes, so that no face's box is flat.
+std::array<TrimmedFace, 2> ThinWedge(double angle, double tolerance, double dip) {
+  constexpr double kSide = 1e-3;
+  constexpr int kCorner = 1, kFar = 2, kShared = 1;
+  const Vec3 corner, far{kSide, 0, 0}, up{0, std::cos(angle), std::sin(angle)};
+  const auto straight = [&](const Vec3& from, const Vec3& to, int edge, int start, int end) {
+    return Trim{.arc = {Line{from, Unit(to - from)}, {0, Distance(from, to)}},
+                .edge = edge,
+                .startVertex = start,
+                .endVertex = end,
+                .tolerance = tolerance};
+  };
+  constexpr double kDipsAt = 20e-6;
+  BCurve foot{.degree = 1, .knots = {0}};
+  for (double along : {kSide, kDipsAt, 10e-6, 5e-6, 2e-6, 0.0}) {
+    foot.points.push_back(along * up - (along == kDipsAt ? dip : 0) * kZAxis);
+    foot.knots.push_back(1 - along / kSide);
+  }
+  foot.knots.push_back(1);
+  const Vec3 top = kSide * up;
+  const TrimmedFace rising(Plane{Frame::About(corner, Cross(kXAxis, up))}, true,
+                           {{{straight(corner, far, kShared, kCorner, kFar),
+                              straight(far, far + top, 5, kFar, 5),
+                              straight(far + top, top, 6, 5, 6),
+                              {.arc = {foot, {0, 1}},
+                               .edge = 7,
+                               .startVertex = 6,
+                               .endVertex = kCorner,
+                               .tolerance = tolerance}}}});
+  const Vec3 across = kSide * kYAxis;
+  const TrimmedFace floor(Plane{}, false,
+                          {{{straight(corner, across, 4, kCorner, 4),
+                             straight(across, far + across, 3, 4, 3),
+                             straight(far + across, far, 2, 3, kFar),
+                             straight(far, corner, kShared, kFar, kCorner)}}});
+  const Transform turn = Transform::Rotation({}, {1, -2, 2}, 0.9);
+  const auto turned = [&](const TrimmedFace& face) {
+    std::vector<TrimLoop> loops = face.Loops();
+    for (Trim& trim : loops[0].trims) trim.arc.curve = trim.arc.curve.Transformed(turn);
+    return TrimmedFace(face.GetSurface().Transformed(turn), face.Sense(), loops);
+  };
+  return {turned(rising), turned(floor)};
+}
+
+// Where the faces of a thin wedge meet at 0.0125 rad, the rising face's foot lies within its
+// tolerance of the floor for 8 µm from their corner, along the floor's foot: the faces meet only
+// at that corner, as the wedge's faces in a file do once read with edges of 0.1 µm. A foot that
+// dips a micron below the floor further on still goes through it, and feet that part at 1e-4 rad
+// are within their tolerances of each other all along: the faces touch along them.
+TEST(FaceClash, IsNotFoundWhereTheFeetOfAThinWedgePartFromTheirCornerWithinTheirTolerances) {
+  struct Case {
+    double angle;
+    double tolerance;
+    double dip;
+    bool clash;
+  };
+  for (const auto& [angle, tolerance, dip, clash] :
+       {Case{0.0125, kLinearTolerance, 0, false},
+        {0.0125, 1e-7, 0, false},
+        {0.0125, 1e-7, 1e-6, true},
+        {1e-4, 1e-7, 0, true}}) {
+    SCOPED_TRACE(testing::Message() << "angle " << angle << ", tolerance " << tolerance << ", dip "
+                                    << dip);
+    const auto [rising, floor] = ThinWedge(angle, tolerance, dip);
+    EXPECT_EQ(FindClash(rising, floor).has_value(), clash);
+    EXPECT_EQ(FindClash(floor, rising).has_value(), clash);
+  }
+}
+
 // A wall standing across the plane z = 0, waving about y = 0 as it runs along x over `pieces`
 // cubic pieces.
 Surface WavyWall(int pieces) {

@@ -52,7 +52,9 @@ std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b);
 
 // How near an edge or a vertex that both faces share a place where an edge of one meets the other
 // is still taken for that edge or vertex. The body check allows a micrometre, as files draw corners
-// where shallow edges run together. Open CASCADE, which cuts faces into cells, joins only what lies
+// where shallow edges run together, and as far along an edge of each face that leave a shared
+// vertex together as the two run within their tolerances of each other, where they part further
+// on. Open CASCADE, which cuts faces into cells, joins only what lies
 // within the linear tolerance (and the trims' own tolerances), so faces that it is to take as
 // meeting only where they share a boundary must keep apart beyond that: an edge of one that runs
 // on from a shared vertex for half a micrometre inside the other, as where a face lands on the
