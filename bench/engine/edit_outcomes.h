@@ -82,7 +82,9 @@ inline std::string EndOf(int status) {
 // "unread WHY" when it cannot; then "begin I WHAT" and "end I OUTCOME FACES FACES MS MS REASON
 // DETAIL" for each edit from First() on, MS being the milliseconds of the edit and then of its
 // checks, and DETAIL the rest of the line, which may be empty. Between the two, "reading-back I"
-// says that the file of the edit's body is being read back.
+// says that the file of the edit's body is being read back. WHAT may end in a tab and the numbers
+// that make the edit exactly, which a message gives on a line of their own, after a tab: the
+// message's own line, which runs are compared on, is the same with them or without.
 class PartRun {
  public:
   // `name` is the part's, for the messages; `editsIfUnread` estimates the edits of a part that is
@@ -118,6 +120,9 @@ class PartRun {
     } else if (word == "begin") {
       words >> current_;
       std::getline(words >> std::ws, what_);
+      const std::size_t tab = what_.find('\t');
+      exactly_ = tab == std::string::npos ? "" : what_.substr(tab + 1);
+      what_.resize(std::min(tab, what_.size()));
     } else if (word == "reading-back") {
       readingBack_ = true;
     } else if (word == "end") {
@@ -183,7 +188,8 @@ class PartRun {
 
  private:
   std::string Message(const std::string& text) const {
-    return "  " + name_ + ", " + what_ + ": " + text;
+    const std::string line = "  " + name_ + ", " + what_ + ": " + text;
+    return exactly_.empty() ? line : line + "\n\texactly: " + exactly_;
   }
 
   int EditsIfUnread() const { return std::max(1, editsIfUnread_()); }
@@ -211,10 +217,11 @@ class PartRun {
   std::function<int()> editsIfUnread_;
   std::vector<Report> reports_;
   std::string fault_;
-  std::string what_;  // The edit under way, for the messages.
-  int total_ = -1;    // The part's edits, once a child has said.
-  int first_ = 0;     // The edit the next child begins with.
-  int current_ = -1;  // The edit under way.
+  std::string what_;     // The edit under way, for the messages.
+  std::string exactly_;  // Its numbers in full, where the child gave them.
+  int total_ = -1;       // The part's edits, once a child has said.
+  int first_ = 0;        // The edit the next child begins with.
+  int current_ = -1;     // The edit under way.
   bool over_ = false;
   bool childHasRead_ = false;
   bool readingBack_ = false;

@@ -123,11 +123,43 @@ struct Edit {
   Tag face;
   Vec3 at;         // The picked point, on the face.
   Vec3 direction;  // Of a drag or a move; the face's normal for a narrowing.
-  double distance;
+  Vec3 by;         // Where the picked point goes from `at`.
+  // For a drag or a move, `at` and `by` in millimetres as drag_face takes them, to as many digits
+  // as give each number back: the edit is made from them.
+  std::string exactly;
 
   // Where the picked point goes: on the face's new surface.
-  Vec3 Target() const { return at + distance * direction; }
+  Vec3 Target() const { return at + by; }
 };
+
+constexpr double kMillimetresPerMetre = 1000;
+
+// The picked point and the drag in millimetres, to as many digits as give each number back.
+std::string ExactDrag(const Vec3& at, const Vec3& by) {
+  const Vec3 atMillimetres = kMillimetresPerMetre * at, byMillimetres = kMillimetresPerMetre * by;
+  char text[256];
+  std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %.17g %.17g", atMillimetres.x,
+                atMillimetres.y, atMillimetres.z, byMillimetres.x, byMillimetres.y,
+                byMillimetres.z);
+  return text;
+}
+
+// A drag or a move made as drag_face makes it from the numbers that ExactDrag prints: given them,
+// drag_face makes the very same edit, to the last bit.
+Edit AsDragFaceMakesIt(EditKind kind, Tag face, const Vec3& at, const Vec3& by) {
+  constexpr double kMetresPerMillimetre = 0.001;
+  const std::string exactly = ExactDrag(at, by);
+  std::istringstream text(exactly);
+  double numbers[6];
+  for (double& number : numbers) {
+    std::string word;
+    text >> word;
+    number = std::strtod(word.c_str(), nullptr) * kMetresPerMillimetre;
+  }
+  const Vec3 from{numbers[0], numbers[1], numbers[2]}, step{numbers[3], numbers[4], numbers[5]};
+  const double length = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
+  return {kind, face, from, {step.x / length, step.y / length, step.z / length}, step, exactly};
+}
 
 // ---- The edits of a part ----
 
@@ -165,14 +197,16 @@ std::vector<Edit> EditsOf(Tag body) {
     if (SurfaceOf(face).Kind() != SurfaceKind::kPlane) continue;
     const Vec3 at = InteriorPoint(face);
     const Vec3 normal = OutwardNormal(face, at);
-    edits.push_back({EditKind::kDragOut, face, at, normal, kStep});
-    edits.push_back({EditKind::kDragIn, face, at, -normal, kStep});
+    edits.push_back(AsDragFaceMakesIt(EditKind::kDragOut, face, at, kStep * normal));
+    edits.push_back(AsDragFaceMakesIt(EditKind::kDragIn, face, at, -kStep * normal));
   }
   for (Tag bore : HoleBores(body)) {
     const Vec3 at = InteriorPoint(bore);
     const Cylinder& cylinder = *SurfaceOf(bore).As<Cylinder>();
-    edits.push_back({EditKind::kMoveHole, bore, at, cylinder.frame.reference, kStep});
-    edits.push_back({EditKind::kNarrowHole, bore, at, OutwardNormal(bore, at), kNarrowing});
+    edits.push_back(
+        AsDragFaceMakesIt(EditKind::kMoveHole, bore, at, kStep * cylinder.frame.reference));
+    const Vec3 normal = OutwardNormal(bore, at);
+    edits.push_back({EditKind::kNarrowHole, bore, at, normal, kNarrowing * normal, {}});
   }
   return edits;
 }
@@ -352,15 +386,14 @@ int EditsOfUnread(const std::filesystem::path& file) {
   return 2 * (read.planes + read.cylinders);
 }
 
-// In millimetres, as drag_face takes a drag.
+// In millimetres, as drag_face takes a drag, to nine digits: runs are compared edit by edit on
+// these words. For a drag or a move, the numbers that make it exactly follow after a tab.
 std::string Describe(const Edit& edit) {
-  constexpr double kMillimetresPerMetre = 1000;
-  const Vec3 at = kMillimetresPerMetre * edit.at;
-  const Vec3 by = kMillimetresPerMetre * edit.distance * edit.direction;
+  const Vec3 at = kMillimetresPerMetre * edit.at, by = kMillimetresPerMetre * edit.by;
   char text[256];
   std::snprintf(text, sizeof text, "%s of face %d at %.9g %.9g %.9g by %.9g %.9g %.9g",
                 NameOf(edit.kind), edit.face, at.x, at.y, at.z, by.x, by.y, by.z);
-  return text;
+  return edit.exactly.empty() ? text : text + ("\t" + edit.exactly);
 }
 
 // Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS MS REASON DETAIL",

@@ -191,6 +191,24 @@ TEST(PartRunTest, CannotStartStopsWhatIsLeftOrTheEstimate) {
   EXPECT_FALSE(after.WantsChild());
 }
 
+// The edit's line keeps the words that runs are compared on; the numbers that make the edit
+// exactly, where the child gives them, follow on a line of their own, for a crash as well.
+TEST(PartRunTest, GivesTheNumbersThatMakeAnEditExactlyOnALineOfTheirOwn) {
+  PartRun run("part", [] { return kEstimate; });
+  run.Hear("edits 3", false);
+  run.Hear("begin 0 drag out of face 7 at 1 2 3 by 0.1 0 0\t1.0000000000000002 2 3 0.1 0 0", false);
+  EXPECT_EQ(run.Hear("end 0 1 6 6 2.0 4.0 no-way", true),
+            "  part, drag out of face 7 at 1 2 3 by 0.1 0 0: refused no-way, 2.0 ms\n"
+            "\texactly: 1.0000000000000002 2 3 0.1 0 0");
+  run.Hear("begin 1 narrow hole of face 8 at 1 2 3 by 0.05 0 0", false);
+  EXPECT_EQ(run.Hear("end 1 0 6 6 1.0 4.0 -", true),
+            "  part, narrow hole of face 8 at 1 2 3 by 0.05 0 0: ok , 1.0 ms");
+  run.Hear("begin 2 drag in of face 7 at 1 2 3 by -0.1 0 0\t1 2 3 -0.1 0 0", false);
+  EXPECT_EQ(run.Ended(Signalled(SIGSEGV), false),
+            "  part, drag in of face 7 at 1 2 3 by -0.1 0 0: crashed signal-11\n"
+            "\texactly: 1 2 3 -0.1 0 0");
+}
+
 TEST(PartRunTest, KeepsTheDetailOfARefusalApartFromItsReason) {
   PartRun run("part", [] { return kEstimate; });
   run.Hear("edits 2", false);
