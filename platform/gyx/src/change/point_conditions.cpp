@@ -8,6 +8,14 @@ namespace gyx {
 namespace {
 
 constexpr int kMaxSteps = 60;
+// A settle that cannot converge gives up once, over so many rounds, it has come no nearer than it
+// was before them, its miss bouncing within `kBouncing` of the least and above twice the tolerance,
+// where no point it ends on is taken. Newton's method may wander far off and back for some rounds
+// before it finds the point: of some 235,000 settles on the real parts, none that converged stayed
+// so level for more than 9 rounds, while those that never get there bounce at one level for every
+// round they have.
+constexpr int kStalledRounds = 14;
+constexpr double kBouncing = 1.5;
 // A normal adds nothing once so little of it is left across the others.
 constexpr double kDependent = 1e-6;
 constexpr double kConverged = 1e-4 * kLinearTolerance;
@@ -53,6 +61,30 @@ Vec3 StepFor(std::vector<Row>& rows, double noise, bool balanced) {
   }
   return step;
 }
+
+// The misses of the last rounds of a settle, to tell one that is getting nowhere.
+class Stall {
+ public:
+  explicit Stall(double tolerance) : tolerance_(tolerance) {}
+
+  // Whether, with this round's miss, the settle has come no nearer over the last rounds than it was
+  // before them, and bounced within one level there, far from any miss that could be taken.
+  bool Note(double miss) {
+    if (recent_.size() == kStalledRounds) {
+      best_ = std::min(best_, recent_.front());
+      recent_.erase(recent_.begin());
+    }
+    recent_.push_back(miss);
+    if (recent_.size() < kStalledRounds) return false;
+    const auto [least, most] = std::ranges::minmax(recent_);
+    return least >= best_ && least > 2 * tolerance_ && most <= kBouncing * least;
+  }
+
+ private:
+  double tolerance_;
+  double best_ = kInfinity;     // The least miss before the last rounds.
+  std::vector<double> recent_;  // The misses of the last rounds, the oldest first.
+};
 
 // Curves that hold every solution between them.
 std::vector<Arc> Carriers(const PointConditions& conditions) {
@@ -138,6 +170,15 @@ PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balance
   for (const Surface& surface : surfaces) surfaceFeet.push_back(FootOn(surface, point));
   for (const Curve& curve : curves) curveFeet.push_back(FootOn(curve, point));
 
+  const auto missAt = [&] {
+    double miss = 0;
+    for (const SurfaceFoot& foot : surfaceFeet)
+      miss = std::max(miss, Distance(foot.position, point));
+    for (const CurveFoot& foot : curveFeet) miss = std::max(miss, Distance(foot.position, point));
+    return miss;
+  };
+  Stall stall(tolerance);
+  stall.Note(missAt());
   std::vector<Row> rows;
   for (int round = 0; round < kMaxSteps; ++round) {
     rows.clear();
@@ -160,15 +201,9 @@ PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balance
     for (std::size_t i = 0; i < curves.size(); ++i) {
       curveFeet[i] = curves[i].ProjectFrom(point, curveFeet[i].parameter);
     }
-    if (Length(step) < kConverged) break;
+    if (Length(step) < kConverged || stall.Note(missAt())) break;
   }
-  Settled settled{.point = point, .miss = 0};
-  const auto note = [&](const auto& foot) {
-    settled.miss = std::max(settled.miss, Distance(foot.position, point));
-  };
-  std::ranges::for_each(surfaceFeet, note);
-  std::ranges::for_each(curveFeet, note);
-  return settled;
+  return {.point = point, .miss = missAt()};
 }
 
 std::vector<Vec3> PointConditions::SolveAll(const Vec3& start,

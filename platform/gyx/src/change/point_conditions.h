@@ -48,7 +48,8 @@ struct PointConditions {
   double Gap(const Vec3& point) const;
   bool IsLinear() const;
 
-  // The point that Newton's method reaches from `start`, which moves no farther than it must.
+  // The point that Newton's method reaches from `start`, which moves no farther than it must. None
+  // where it runs away, or bounces round at one distance from them without coming nearer.
   std::optional<Vec3> SolveFrom(const Vec3& start) const;
   // The points that closed forms show, nearest to `start` first. Much slower. `beforeEach`, where
   // given, is called before each of those points is solved from, and may throw to end the search.
