@@ -1858,6 +1858,42 @@ TEST_P(FaceChangeTest, LevelsAndReversesAStep) {
   EXPECT_TRUE(Gives(Change({{low, Move({0, 0, 10})}}), 7, 240000));
 }
 
+// A plate 0.2 mm thick, y from 0, with a rib beside it whose underside stands 0.1 mm up the plate's
+// side and whose top is the plate's. 0.07 mm above the plate hangs a wider block, held to it by a
+// pin. The plate is lifted: the pin's side shrinks away as the plate reaches the block, and the
+// plate then runs on into it, for the repair to join. Lifted by exactly 0.1 mm, the plate's
+// underside also comes level with the rib's at the very end, where the riser between them closes
+// up and the two merge. That riser has no edge turned round, which once kept the follow from
+// running on past the pin: the plate's top then stopped at the block's underside.
+TEST_P(FaceChangeTest, LiftsAPlateIntoABlockAbovePastAStepThatLevelsAtTheEnd) {
+  constexpr double mm = 1e-3;
+  const auto built = [&] {
+    const SLB_tag plate = AddPad(MakeBlock(4 * mm, 0.2 * mm, 4 * mm), {4 * mm, 0.1 * mm, 0},
+                                 {5 * mm, 0.2 * mm, 4 * mm});
+    const SLB_tag block = MakeBlock(3 * mm, 0.33 * mm, 8 * mm, {0.5 * mm, 0.27 * mm, -2 * mm});
+    const SLB_tag pin = MakeCylinder(0.2 * mm, 0.07 * mm, {2 * mm, 0.2 * mm, 2 * mm}, {0, 1, 0});
+    return UniteBodies(UniteBodies(plate, pin), block);
+  };
+  // The plate, the rib and the block, less the part of the plate that runs into the block.
+  const auto lifted = [&](double by) {
+    return mm * mm * mm * (4 * 0.2 * 4 + 1 * (0.1 + by) * 4 + 3 * 0.33 * 8 - 3 * (by - 0.07) * 4);
+  };
+  options.grow = GYX_grow_auto_c;
+  // The block's underside and the plate's top are cut in two; at 0.1 the riser goes, and the
+  // plate's underside is one with the rib's.
+  const struct {
+    double by;
+    int faces;
+  } cases[] = {{0.099, 16}, {0.1, 14}, {0.101, 16}};
+  for (const auto& [by, faces] : cases) {
+    SCOPED_TRACE(by);
+    Use(built());
+    const SLB_tag top = Face({2 * mm, 0.2 * mm, 1 * mm}), bottom = Face({2 * mm, 0, 2 * mm});
+    EXPECT_TRUE(Gives(Change({{top, Move({0, by * mm, 0})}, {bottom, Move({0, by * mm, 0})}}),
+                      faces, lifted(by)));
+  }
+}
+
 TEST_P(FaceChangeTest, TurnsPocketsIntoBosses) {
   const struct {
     Inset inset;

@@ -62,11 +62,37 @@ struct Probe {
   Solution solution;
 };
 
-// Edges that have turned round still have a curve; those without length have none.
-bool CanOverrun(const Solution& solution) {
-  return solution.IsComplete() &&
-         std::ranges::none_of(solution.measures, [](const Measure& measure) {
-           return measure.HasVanished() && measure.after >= -kLinearTolerance;
+// Whether the edge is gone at the end of the change, its ends held there at one point, rather
+// than on the way. Four faces that meet at one point where a motion starts and where it ends may
+// part a little on the way, as where a bore is carried straight across to where a small turn
+// about a line of the part would take it: the vertex is split on the way, and the edge between
+// its corners shrinks back to nothing only at the end. Such an edge gives no moment to close in
+// on while others vanish before the end: taken out short of it, the vertex is split again at
+// the next stop, nearer and nearer the end, until the follow gives up.
+bool ClosesUpAtTheEnd(const Probe& probe, const Measure& measure) {
+  return probe.time == 1 && !measure.isFace && measure.endsMeet && measure.HasVanished();
+}
+
+// Whether the edge, not among those that vanish where the follow stands, closes up only where the
+// change ends. Where the follow runs on past what vanishes on the way, as a face that passes into a
+// wall for the repair to join, such an edge has only run out of length at the end, as a riser does
+// once the step beside it comes exactly level there: it is taken out at the end. What vanishes
+// where the follow stands and also closes up at the end is walls that meet there, which are
+// cancelled instead.
+bool ClosesUpAfter(const Probe& last, std::span<const Measure> passed, const Measure& measure) {
+  return !passed.empty() && ClosesUpAtTheEnd(last, measure) &&
+         std::ranges::none_of(passed, [&](const Measure& other) {
+           return other.id == measure.id && other.isFace == measure.isFace;
+         });
+}
+
+// Edges that have turned round still have a curve; those without length have none, unless they
+// close up after what is passed.
+bool CanOverrun(const Probe& last, std::span<const Measure> passed) {
+  return last.solution.IsComplete() &&
+         std::ranges::none_of(last.solution.measures, [&](const Measure& measure) {
+           return measure.HasVanished() && measure.after >= -kLinearTolerance &&
+                  !ClosesUpAfter(last, passed, measure);
          });
 }
 
@@ -475,7 +501,8 @@ class Follower {
       return true;
     }
     // Past this moment the topology is left as it is, whatever turns round.
-    const bool overruns = CanOverrun(Try(1).solution);
+    const bool overruns = CanOverrun(Try(1), vanished);
+    if (overruns) runPast_ = vanished;
     Require(!overruns || !FoldsABand(vanished), GYX_ERROR_geometry_failed_c);
     return !overruns && Close(vanished, Walls::kCancel);
   }
@@ -866,17 +893,6 @@ class Follower {
     return closed;
   }
 
-  // Whether the edge is gone at the end of the change, its ends held there at one point, rather
-  // than on the way. Four faces that meet at one point where a motion starts and where it ends may
-  // part a little on the way, as where a bore is carried straight across to where a small turn
-  // about a line of the part would take it: the vertex is split on the way, and the edge between
-  // its corners shrinks back to nothing only at the end. Such an edge gives no moment to close in
-  // on while others vanish before the end: taken out short of it, the vertex is split again at
-  // the next stop, nearer and nearer the end, until the follow gives up.
-  static bool ClosesUpAtTheEnd(const Probe& probe, const Measure& measure) {
-    return probe.time == 1 && !measure.isFace && measure.endsMeet && measure.HasVanished();
-  }
-
   // Changes the topology and moves on a little with it, or else does neither.
   bool Reconnect(const std::function<void()>& surgery) {
     Draft before = draft_;
@@ -1114,11 +1130,21 @@ class Follower {
     Require(!crossed_, GYX_ERROR_geometry_failed_c);
   }
 
-  // Goes to the end with the topology as it is, whatever has turned round.
+  // Goes to the end with the topology as it is, whatever has turned round, and there takes out the
+  // edges that close up after what it runs past.
   void Overrun() {
     const Probe last = Try(1);
-    Require(CanOverrun(last.solution), GYX_ERROR_geometry_failed_c);
+    Require(CanOverrun(last, runPast_), GYX_ERROR_geometry_failed_c);
     Apply(last.solution, last.placements, draft_);
+    std::vector<Measure> closed;
+    std::ranges::copy_if(
+        last.solution.measures, std::back_inserter(closed),
+        [&](const Measure& measure) { return ClosesUpAfter(last, runPast_, measure); });
+    if (closed.empty()) return;
+    Collapse(draft_, closed, Walls::kRefuse);
+    const Solution settled = Solve(draft_, {}, {}, Spending());
+    Require(settled.IsComplete(), GYX_ERROR_geometry_failed_c);
+    Apply(settled, {}, draft_);
   }
 
   // Where a vertex was, and when.
@@ -1151,6 +1177,7 @@ class Follower {
   std::map<Id, Surface> startSurfaces_;  // Of the faces that change, as the draft first had them.
   std::map<Id, Passed> passed_;  // Of each vertex, before the last jump that moved it.
   std::vector<double> failedOpenings_;  // The stops that failed to open since `time_` was reached.
+  std::vector<Measure> runPast_;  // What vanishes where the follow leaves the topology as it is.
 };
 
 }  // namespace
