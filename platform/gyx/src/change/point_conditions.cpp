@@ -11,9 +11,9 @@ constexpr int kMaxSteps = 60;
 // A settle that cannot converge gives up once, over so many rounds, it has come no nearer than it
 // was before them, its miss bouncing within `kBouncing` of the least and above twice the tolerance,
 // where no point it ends on is taken. Newton's method may wander far off and back for some rounds
-// before it finds the point: of some 235,000 settles on the real parts, none that converged stayed
-// so level for more than 9 rounds, while those that never get there bounce at one level for every
-// round they have.
+// before it finds the point: of some 150,000 settles of 4 rounds or more on eight folders of real
+// parts, none that converged stayed so level for more than 9 rounds, while those that never get
+// there bounce at one level for every round they have.
 constexpr int kStalledRounds = 14;
 constexpr double kBouncing = 1.5;
 // A normal adds nothing once so little of it is left across the others.
