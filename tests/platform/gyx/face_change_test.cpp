@@ -2153,6 +2153,65 @@ TEST_P(FaceChangeTest, MovesALedgeThatNarrowsToNothingBetweenARoundAndAWallThatT
   }
 }
 
+// Above a ledge stands a narrow prism: one wall flush with the wall below and fitted as a
+// free-form face, one leaning back from it at 127 degrees. Both stand 0.3 um proud of the wall
+// below, with their edges and vertices loosened to match, as a file may write them. Raised, the
+// ledge leaves a new edge between the wall below and the leaning wall, and that edge lies within
+// its tolerance of the flush wall all up its 0.1 mm, far from the vertex the two walls share: the
+// walls touch, and the raise is refused however the body lies. Set back 3 um, as loose, the prism
+// is clear of the wall below, and both drags hold.
+TEST_P(FaceChangeTest, RefusesToRaiseALedgeWhoseNewEdgeTouchesAWallThatStandsProudAboveIt) {
+  constexpr double kLedge = 20e-3, kSide = 1e-3, kLean = 1.31, kProud = 30 * kLinearTolerance;
+  struct Case {
+    double out;  // How far the prism's walls stand out from the wall below.
+    bool raiseClashes;
+  };
+  for (const Case& c : {Case{kProud, true}, Case{-3e-6, false}}) {
+    SCOPED_TRACE(c.out);
+    const SLB_tag lower = MakeBlock(30e-3, 40e-3, kLedge, {-30e-3, -20e-3, 0});
+    const SLB_tag upper = MakePrism({{0, 0}, {0, kSide}, {-kLean * kSide, kSide}}, 20e-3);
+    // A prism set back is built there; one standing out is moved out after the union, so that
+    // its seam with the wall below stays.
+    const double back = std::min(c.out, 0.0);
+    MoveBody(upper, {back, 0, kLedge});
+    const SLB_tag flush = FitFace(FaceAt(upper, {back, kSide / 2, kLedge + 10e-3}), 1e-9);
+    const SLB_tag leaning = FaceAt(upper, {back - kLean * kSide / 2, kSide / 2, kLedge + 10e-3});
+    FitFace(FaceAt(lower, {0, -10e-3, 10e-3}), 1e-9);
+    const SLB_tag built = UniteBodies(lower, upper);
+    {
+      Editor editor;
+      const Transform out = Transform::Translation({std::max(c.out, 0.0), 0, 0});
+      std::set<Tag> edges, vertices;
+      for (const Tag face : {flush, leaning}) {
+        editor.SetSurface(face, SurfaceOf(face).Transformed(out), GetFace(face).sense);
+        for (const Tag edge : EdgesOf(face)) edges.insert(edge);
+        for (const Tag vertex : corvane::VerticesOf(face)) vertices.insert(vertex);
+      }
+      for (const Tag edge : edges) {
+        editor.SetCurve(edge, CurveOf(edge).Transformed(out), GetEdge(edge).sense);
+        editor.SetTolerance(edge, 1.3 * kProud);
+      }
+      for (const Tag vertex : vertices) editor.SetTolerance(vertex, 1.3 * kProud);
+      editor.Commit();
+    }
+    Use(built);
+    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+    const double area =
+        30e-3 * 40e-3 - kLean * kSide * kSide / 2 + std::max(c.out, 0.0) * kSide;
+    const double before = BodyVolume(body);
+    const int faces = std::ssize(BodyFaces(body));
+    const SLB_tag ledge = Face({-20e-3, -10e-3, kLedge});
+    if (c.raiseClashes) {
+      const GYX_error raised = Change({{ledge, Move({0, 0, 0.1e-3})}});
+      EXPECT_EQ(raised, GYX_ERROR_face_clash_c);
+      EXPECT_TRUE(IsRefused(raised));
+    } else {
+      EXPECT_TRUE(Gives(Change({{ledge, Move({0, 0, 0.1e-3})}}), faces, before + 0.1e-3 * area));
+    }
+    EXPECT_TRUE(Gives(Change({{ledge, Move({0, 0, -0.1e-3})}}), faces, before - 0.1e-3 * area));
+  }
+}
+
 TEST_P(FaceChangeTest, SweepsStepsAtEveryEdge) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40});

@@ -502,8 +502,12 @@ std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace&
       if (KeepsClear(trim, owner.TrimTree().BoxOf(item), owner, reach, *nets)) continue;
     }
     const CurveSurfaceIntersection meeting = EdgeMeetingsAccess::MeetingOf(trim, other, meetings);
+    // The meeting holds points within the trim's tolerance of the other surface, so one of them
+    // on the other face may lie as far outside its tight box; a flat face's box has no depth.
+    const Box3 trimReach = other.Bounds().Inflated(std::max(kLinearTolerance, trim.tolerance));
     const auto isThrough = [&](const Vec3& point) {
-      return reach.Contains(point) && !IsShared(owner, other, point, shared) && other.Locate(point);
+      return trimReach.Contains(point) && !IsShared(owner, other, point, shared) &&
+             other.Locate(point);
     };
     // Whether the edge only touches the surface there is asked last, as it is the dearest.
     for (const CurveSurfaceHit& hit : meeting.hits) {
