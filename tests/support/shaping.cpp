@@ -142,6 +142,39 @@ SLB_vector_s BlendedCornerPatchPoint(const SLB_vector_s& low, const SLB_vector_s
           high.z - kCornerRoundRadius + (spine + out) * half};
 }
 
+SLB_tag MakeCappedShortRound(double precision) {
+  const SLB_tag block = MakeBlock(6, 6, kCappedRoundHeight);
+  BlendEdgesAt(block, {{3, 0, kCappedRoundHeight}}, kCappedRoundHeight - kCappedRoundFoot);
+  BlendEdgesAt(block, {{6, 0, kCappedRoundFoot / 2}}, kCappedRoundRadius);
+  const SLB_tag round = FaceAt(block, OnCappedShortRound());
+  FitFace(FaceAt(block, InCappingPatch()), 1e-9);
+  const corvane::Vec3 middle = corvane::ReadVector(OnCappedShortRound());
+  const corvane::Transform turn = corvane::Transform::Rotation(
+      middle, corvane::Unit(corvane::Vec3{-1, -1, 0}), kCappedRoundTurn);
+  Editor editor;
+  editor.SetSurface(
+      round,
+      Approximate(SurfaceOf(round).Transformed(turn), ShapeOfFace(round).ParameterBox(), 1e-10),
+      GetFace(round).sense);
+  editor.Commit();
+  for (SLB_tag edge : EdgesOf(round)) MustSucceed(SLB_EDGE_set_precision(edge, precision));
+  return block;
+}
+
+SLB_vector_s OnCappedShortRound() {
+  const double out = kCappedRoundRadius * std::sqrt(0.5);
+  return {6 - kCappedRoundRadius + out, kCappedRoundRadius - out, kCappedRoundFoot / 2};
+}
+
+SLB_vector_s InCappingPatch() {
+  // Half way round the top round, whose axis the ball's centre passes at the difference of their
+  // radii, on the middle of the ball's section there.
+  const double half = std::sqrt(0.5), out = kCappedRoundRadius * half;
+  const double top = kCappedRoundHeight - kCappedRoundFoot, spine = top - kCappedRoundRadius;
+  return {6 - kCappedRoundRadius + out, top - (spine + out) * half,
+          kCappedRoundFoot + (spine + out) * half};
+}
+
 SLB_tag TurnSkew(SLB_tag body) {
   TurnBody(body, {}, ToRecord(kSkewAxis), kSkewAngle);
   return body;

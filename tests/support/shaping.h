@@ -66,6 +66,23 @@ SLB_tag MakeBlendedCorner(const SLB_vector_s& low, const SLB_vector_s& high);
 // A point inside that patch.
 SLB_vector_s BlendedCornerPatchPoint(const SLB_vector_s& low, const SLB_vector_s& high);
 
+// A block 6 long (x), 6 deep (y) and kCappedRoundHeight high whose front top edge along x is
+// rounded to kCappedRoundHeight - kCappedRoundFoot, and whose upright front edge at high x to
+// kCappedRoundRadius: that round stands only kCappedRoundFoot tall before it turns, in a corner
+// patch, round the first. The patch is written as a bicubic, and the short round as one of its
+// cylinder tipped by kCappedRoundTurn about the tangent of its section half way round and up, so
+// that it meets its walls and the patch a little off smooth, with edges as loose as `precision`, as
+// a file may leave a sliver of a round under a corner patch: a ball that rolls on the patch and on
+// one wall then follows the sliver nearly as well as its own.
+inline constexpr double kCappedRoundRadius = 1;
+inline constexpr double kCappedRoundFoot = 0.1;
+inline constexpr double kCappedRoundHeight = kCappedRoundFoot + 2;
+inline constexpr double kCappedRoundTurn = 2e-3;
+SLB_tag MakeCappedShortRound(double precision);
+// A point on the short round, and one inside the corner patch.
+SLB_vector_s OnCappedShortRound();
+SLB_vector_s InCappingPatch();
+
 // --- A position in which nothing lines up with the axes ---
 
 SLB_tag TurnSkew(SLB_tag body);

@@ -200,6 +200,23 @@ TEST_F(BlendRecognitionTest, AFreeFormRoundIsJudgedToTheToleranceOfItsEdges) {
   }
 }
 
+// The sliver of a round under a corner patch rolls on its two walls; the patch, met across the
+// round's section, is not an under, though a ball on it and one wall follows the sliver within
+// its edges' precision.
+TEST_F(BlendRecognitionTest, AFreeFormRoundCappedByAPatchRollsOnItsWalls) {
+  const Tag block = MakeCappedShortRound(1e-2);
+  const Tag round = FaceAt(block, OnCappedShortRound());
+  const Tag end = FaceAt(block, {6, 3, 0.5});
+  const Tag front = FaceAt(block, {3, 0, kCappedRoundFoot / 2});
+  ASSERT_TRUE(SurfaceOf(round).As<BSurface>());
+
+  const auto chains = Chains({round}, GYX_identify_within_c);
+  ASSERT_THAT(chains, SizeIs(1));
+  const GYX_blend_data_s& data = chains[0].data.at(0);
+  EXPECT_THAT(data.unders, UnorderedElementsAre(Tags{end}, Tags{front}));
+  EXPECT_THAT(data.parameters, Each(DoubleNear(kCappedRoundRadius, 1e-6)));
+}
+
 TEST_F(BlendRecognitionTest, ALabelAnswersInPlaceOfGeometry) {
   const Tag block = MakeChamferedBlock(100, 60, 40, 10);
   const Tag chamfer = FaceAt(block, {95, 30, 35}), top = FaceAt(block, {50, 30, 40});

@@ -918,6 +918,21 @@ TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusOfTheRoundsAtItsEnds) 
   }
 }
 
+// The sliver of a round under a corner patch follows its walls: moving the end out or in takes
+// the rounds on it along, and the block grows or shrinks by its section.
+TEST_P(FaceChangeTest, MovesTheWallOfAFreeFormRoundCappedByAPatch) {
+  Use(MakeCappedShortRound(1e-2));
+  const double top = kCappedRoundHeight - kCappedRoundFoot;
+  const double section = 6 * kCappedRoundHeight - top * top * (1 - kPi / 4);
+  const int faces = static_cast<int>(BodyFaces(body).size());
+  const double before = BodyVolume(body);
+  for (double by : {0.1, -0.1}) {
+    SCOPED_TRACE(by);
+    EXPECT_TRUE(Gives(Change(WithBlends(Face({6, 3, 0.5}), Move({by, 0, 0}))), faces,
+                      before + by * section));
+  }
+}
+
 // A file may write a round as a run of free-form faces, each fitted on its own. Here the block's
 // upright front right edge is rounded, and the round along its top runs on from the front (a
 // cylinder) into the one round that corner (a torus) and along the right side (a cylinder). Each

@@ -257,6 +257,27 @@ bool FollowsBall(Tag face, const Ball& ball, const Border& near, Tag farUnder, d
   });
 }
 
+// The least share of its length by which a border of an under runs along the ball's spine. A
+// neighbour met across an end of the blend runs along the section instead, square to the spine.
+constexpr double kLeastAlongSpine = 0.1;
+
+// The least sine between the normals of the unders at the ball for their cross product to give
+// the spine: between parallel walls the section is a half turn, and the normals give none.
+constexpr double kLeastSpineSine = 5e-2;
+
+// Whether the border runs along the spine of the ball that rolls on its neighbour and on the far
+// under, as a border of an under does, and not across the blend as one of a face that caps it. The
+// spine at a station is square to the normals of both unders at the ball.
+bool RunsAlongSpine(const Ball& ball, const Border& near, Tag farUnder) {
+  return std::ranges::all_of(near.stations, [&](const Station& station) {
+    const Vec3 centre = ball.CentreAt(station);
+    const Vec3 spine = Cross(station.normal, OrientedSurface::Of(farUnder).Project(centre).normal);
+    const double sine = Length(spine);
+    return sine < kLeastSpineSine ||
+           std::abs(Dot(Unit(station.along), spine)) >= kLeastAlongSpine * sine;
+  });
+}
+
 // Where the face's ends run on into other faces, within this angle.
 constexpr double kLooseEnd = 2e-2;
 
@@ -336,7 +357,10 @@ Ball TrueToItsEnds(const Ball& ball, Tag face, const Tags& near, const Tags& far
   return Ball{sum / static_cast<double>(run.size()), ball.convex};
 }
 
-// A free-form surface does not tell its radius, so a ball is fitted between each two flanks.
+// A free-form surface does not tell its radius, so a ball is fitted between each two flanks. A
+// round capped by a smooth face, such as the corner patch at its end, follows a ball that rolls
+// on the cap and one under nearly as well as its own: the first pair whose borders both run along
+// the spine is taken, and only where none does, the first that fits.
 std::optional<FreeFormFit> FitFreeForm(Tag face, double tolerance, bool trueToItsEnds) {
   constexpr std::size_t kMostFlanks = 8;  // A face with more is a wall, on which blends roll.
   std::vector<Flank> flanks;
@@ -346,6 +370,7 @@ std::optional<FreeFormFit> FitFreeForm(Tag face, double tolerance, bool trueToIt
   }
   std::ranges::stable_sort(flanks, std::greater{}, &Flank::length);
   const double held = HeldWithinItsEdges(face, tolerance);
+  std::optional<FreeFormFit> across;
   for (auto near = flanks.begin(); near != flanks.end(); ++near) {
     for (auto far = near + 1; far != flanks.end(); ++far) {
       const std::optional<Ball> fitted = FitBall(near->longest.Middle(), far->longest);
@@ -356,11 +381,16 @@ std::optional<FreeFormFit> FitFreeForm(Tag face, double tolerance, bool trueToIt
       if (ball.Spans(near->longest.Middle(), far->faces.front()) &&
           FollowsBall(face, ball, near->longest, far->faces.front(), held) &&
           FollowsBall(face, ball, far->longest, near->faces.front(), held)) {
-        return FreeFormFit{ball, near->faces, far->faces};
+        const FreeFormFit fit{ball, near->faces, far->faces};
+        if (RunsAlongSpine(ball, near->longest, far->faces.front()) &&
+            RunsAlongSpine(ball, far->longest, near->faces.front())) {
+          return fit;
+        }
+        if (!across) across = fit;
       }
     }
   }
-  return {};
+  return across;
 }
 
 std::optional<GYX_blend_data_s> RecogniseFreeForm(Tag face, double tolerance) {
