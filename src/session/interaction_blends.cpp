@@ -23,9 +23,13 @@ using Tags = std::vector<Tag>;
 // A plane that a blend rolls on, seen from the blend.
 struct PlanarUnder {
   Vec contact;  // A point of the edge that it shares with the blend.
+  Vec foot;     // That point brought onto the plane.
   Dir normal;
 };
 
+// The edge's end lies off the plane by as much as its tolerance, so the ball's axis is placed from
+// its foot: from the end itself the axis would stand off the plane by that much, and a solve that
+// holds the blend tangent would move the plane to close the gap.
 std::optional<PlanarUnder> ReadPlanarUnder(const SLBUtils& utils, Tag blend, Tag under) {
   if (!utils.IsPlanarFace(under)) return std::nullopt;
   Tags edges;
@@ -34,7 +38,9 @@ std::optional<PlanarUnder> ReadPlanarUnder(const SLBUtils& utils, Tag blend, Tag
   utils.EdgeGetEndPoints(edges.front(), ends);
   if (ends.empty()) return std::nullopt;
   PlanarUnder plane{.contact = ends.front()};
-  utils.GetGeometryData(under, {.direction = &plane.normal});
+  Vec onPlane;
+  utils.GetGeometryData(under, {.position = &onPlane, .direction = &plane.normal});
+  plane.foot = plane.contact - plane.normal.Dot(plane.contact - onPlane) * plane.normal;
   return plane;
 }
 
@@ -153,8 +159,8 @@ bool Interaction::FaceGetBSurfaceBlendAxis(Tag face, Vec* axisPoint, Dir* axisDi
   cache->EntityGetBlendRadius(face, ballRadius);
   Vec point;
   Dir direction;
-  if (!IntersectPlanes(a->contact + ballRadius * a->normal, a->normal,
-                       b->contact + ballRadius * b->normal, b->normal, &point, &direction)) {
+  if (!IntersectPlanes(a->foot + ballRadius * a->normal, a->normal,
+                       b->foot + ballRadius * b->normal, b->normal, &point, &direction)) {
     return false;
   }
   if (axisPoint && axisDirection && radius) {

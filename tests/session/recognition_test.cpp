@@ -128,35 +128,68 @@ TEST_F(RecognitionTest, TheSmallerEndOfATaperedSlotIsItsAxialEnd) {
 // The chamfer of range 1 along the top far edge of a block, put on a B-surface of its own plane
 // and labelled a blend of radius 1 on the top and the end: the ball that rolls between those two
 // planes runs along y through (9, y, 3), 1 from each.
-TEST_F(RecognitionTest, ABSurfaceBlendBetweenTwoPlanesHasTheAxisOfItsBall) {
+class BSurfaceBlendTest : public RecognitionTest {
+ protected:
   const Tag body = MakeChamferedBlock(10, 6, 4, 1);
   const Tag face = FaceAt(body, {9.5, 3, 3.5});
   const Tag lid = FaceAt(body, {5, 3, 4});
   const Tag end = FaceAt(body, {10, 3, 1});
-  corvane::BSurface patch{.u = {.degree = 1, .knots = {0, 0, 1, 1}},
-                          .v = {.degree = 1, .knots = {0, 0, 1, 1}},
-                          .points = {{8.5, -1, 4.5}, {8.5, 7, 4.5}, {10.5, -1, 2.5}, {10.5, 7, 2.5}}};
-  ASSERT_EQ(corvane::Edit([&](corvane::Editor& editor) { editor.SetSurface(face, patch, true); }),
-            SLB_ERROR_none_c);
-  ASSERT_EQ(utils.GetGeometricClass(face), EntityClass::kBSurface);
-  ASSERT_EQ(GYX_FACE_set_blend(face,
-                               {.unders = {{lid}, {end}},
-                                .parameter_type = GYX_parameter_face_offset_c,
-                                .parameters = {1, 1},
-                                .convexity = GYX_convexity_convex_c},
-                               {}),
-            GYX_ERROR_none_c);
 
-  Vec point;
-  Dir direction;
-  double radius = 0;
-  ASSERT_TRUE(session->FaceGetBSurfaceBlendAxis(face, &point, &direction, &radius));
-  EXPECT_NEAR(radius, 1, 1e-9);
-  EXPECT_NEAR(point.x, 9, 1e-9);
-  EXPECT_NEAR(point.z, 3, 1e-9);
-  EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
+  void SetUp() override {
+    RecognitionTest::SetUp();
+    corvane::BSurface patch{
+        .u = {.degree = 1, .knots = {0, 0, 1, 1}},
+        .v = {.degree = 1, .knots = {0, 0, 1, 1}},
+        .points = {{8.5, -1, 4.5}, {8.5, 7, 4.5}, {10.5, -1, 2.5}, {10.5, 7, 2.5}}};
+    ASSERT_EQ(corvane::Edit([&](corvane::Editor& editor) { editor.SetSurface(face, patch, true); }),
+              SLB_ERROR_none_c);
+    ASSERT_EQ(utils.GetGeometricClass(face), EntityClass::kBSurface);
+    ASSERT_EQ(GYX_FACE_set_blend(face,
+                                 {.unders = {{lid}, {end}},
+                                  .parameter_type = GYX_parameter_face_offset_c,
+                                  .parameters = {1, 1},
+                                  .convexity = GYX_convexity_convex_c},
+                                 {}),
+              GYX_ERROR_none_c);
+  }
+
+  void ExpectTheAxisOfTheBall() {
+    Vec point;
+    Dir direction;
+    double radius = 0;
+    ASSERT_TRUE(session->FaceGetBSurfaceBlendAxis(face, &point, &direction, &radius));
+    EXPECT_NEAR(radius, 1, 1e-9);
+    EXPECT_NEAR(point.x, 9, 1e-9);
+    EXPECT_NEAR(point.z, 3, 1e-9);
+    EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
+  }
+};
+
+TEST_F(BSurfaceBlendTest, ABSurfaceBlendBetweenTwoPlanesHasTheAxisOfItsBall) {
+  ExpectTheAxisOfTheBall();
   EXPECT_TRUE(session->FaceGetBSurfaceBlendAxis(face));
   EXPECT_FALSE(session->FaceGetBSurfaceBlendAxis(lid));
+}
+
+// A file's vertices lie off the faces by as much as their tolerance. The ball still rolls on the
+// planes themselves, not on planes through the ends of the blend's edges, above or below the lid.
+TEST_F(BSurfaceBlendTest, TheAxisKeepsToThePlanesWhereTheBlendsEdgesEndOffThem) {
+  for (const double lift : {5e-8, -5e-8}) {
+    SCOPED_TRACE(lift);
+    std::vector<Tag> edges, vertices;
+    ASSERT_EQ(utils.FaceFindEdgesCommon(face, lid, edges), 1);
+    ASSERT_EQ(utils.GetEdgeVertices(edges.front(), vertices), 2);
+    ASSERT_EQ(corvane::Edit([&](corvane::Editor& editor) {
+                for (Tag vertex : vertices) {
+                  const Vec at = utils.VertexGetPoint(vertex);
+                  editor.SetTolerance(vertex, 1e-7);
+                  editor.SetPosition(vertex, {at.x, at.y, 4 + lift});
+                }
+              }),
+              SLB_ERROR_none_c);
+    ASSERT_NEAR(utils.VertexGetPoint(vertices.front()).z, 4 + lift, 1e-12);
+    ExpectTheAxisOfTheBall();
+  }
 }
 
 // Three slots in a row along y, held by a rectangular pattern of one column and three rows. A
