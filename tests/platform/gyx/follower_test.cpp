@@ -83,6 +83,48 @@ class FollowerTest : public KernelTest {
     return result;
   }
 
+  // Follows the face to its offset, as FollowsSoundlyOrRefuses does, and says whether it solved
+  // any stop twice over with the draft as it was: the same solve again, which can only end as
+  // it did before. Answers the code that the follow failed with, or none.
+  static int FollowSolvingEachStopOnce(SLB_tag face, double offset, bool& repeated) {
+    const GYX_FACE_change_s change = Offset(offset);
+    gyx::SurfacePlan plan;
+    plan.Add(face, change);
+    plan.At({&face, 1}, 1);
+    Draft draft(corvane::BodyOf(face));
+    gyx::InsertStepFaces(draft, {&face, 1}, plan);
+    gyx::FollowWork work;
+    // Each time asked for, with what the draft then holds, and the solves done before. A solve
+    // asks once, just before it is counted; other looks ask uncounted.
+    std::vector<std::pair<std::vector<double>, int>> asked;
+    const gyx::Path path = [&](double time) {
+      std::vector<double> seen{time};
+      for (gyx::Id id : draft.ChangedVertices()) {
+        const gyx::DraftVertex& vertex = draft.Vertex(id);
+        seen.insert(seen.end(), {double(id), double(vertex.lineage.dead), vertex.position.x,
+                                 vertex.position.y, vertex.position.z});
+      }
+      for (gyx::Id id : draft.ChangedEdges())
+        seen.insert(seen.end(), {double(id), double(draft.Edge(id).lineage.dead)});
+      asked.emplace_back(std::move(seen), work.solves);
+      return plan.At({&face, 1}, time);
+    };
+    int code = GYX_ERROR_none_c;
+    try {
+      gyx::Follow(draft, path, {.work = &work});
+    } catch (const corvane::Failure& failure) {
+      code = failure.code;
+    }
+    std::vector<std::vector<double>> solved;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      const int after = i + 1 < asked.size() ? asked[i + 1].second : work.solves;
+      if (after > asked[i].second) solved.push_back(asked[i].first);
+    }
+    std::ranges::sort(solved);
+    repeated = std::ranges::adjacent_find(solved) != solved.end();
+    return code;
+  }
+
   // Puts the face on the bilinear patch with the corners, those of u = 0 first, facing as
   // `outwards` does.
   static GYX_error PutOnPatch(SLB_tag face, std::vector<corvane::Vec3> corners,
@@ -132,6 +174,35 @@ class FollowerTest : public KernelTest {
     std::optional<corvane::Transform> reached_;
   };
 };
+
+// A round boss on a plate, its flat top 0.06 above the plate and its side running in from radius
+// 0.45 at the plate to 0.2125 at the top. As files write such a boss, the side is two free-form
+// halves, each on a spline fitted to it. Lowered by 0.1, the top comes level with the plate at 0.6
+// of the way, where the seams between the halves shrink away. Taken out, they leave their ends on
+// the plate crowded at every stop after, by faces that no split parts, and the follow gives up.
+// It gives up once: no stop is solved again with the draft as it was, neither to cancel walls
+// where none was met, which takes out and splits just what was taken out and split, nor to look
+// at the end once more.
+TEST_F(FollowerTest, GivesUpWithoutSolvingAStopAgain) {
+  constexpr double kFoot = 0.45, kTop = 0.2125, kHeight = 0.06;
+  const SLB_tag boss = UniteBodies(MakeBlock(4, 4, 1), MakeCone(kFoot, kTop, kHeight, {2, 2, 1}));
+  const SLB_tag side = FaceAt(boss, {2 + (kFoot + kTop) / 2, 2, 1 + kHeight / 2});
+  const corvane::UVBox box = corvane::ShapeOfFace(side).ParameterBox();
+  const bool round = box.u.Length() > box.v.Length();
+  for (const double share : {0.25, 0.75}) {
+    MustSucceed(SLB_FACE_split_at_param(side, (round ? box.u : box.v).At(share),
+                                        round ? SLB_param_u_c : SLB_param_v_c, nullptr, nullptr,
+                                        nullptr, nullptr));
+  }
+  for (const SLB_tag half : BodyFaces(boss)) {
+    if (corvane::SurfaceOf(half).As<corvane::Cone>()) FitFace(half, 1e-9);
+  }
+
+  bool repeated = true;
+  EXPECT_EQ(FollowSolvingEachStopOnce(FaceAt(boss, {2, 2, 1 + kHeight}), -0.1, repeated),
+            GYX_ERROR_geometry_failed_c);
+  EXPECT_FALSE(repeated);
+}
 
 // The grooved blade, with three V-notches at z = 20, 50 and 80 cut in from x = 0 to x = 25.75,
 // through the thickness, just past the crest's middle. The rounded floor is offset 33.17 into the

@@ -483,7 +483,7 @@ class Follower {
     if (Accept(beyond)) return true;
 
     if (!beyond.solution.crowded.empty() || !beyond.solution.torn.empty()) {
-      const bool opened = Open(beyond.solution.crowded);
+      const bool opened = Open(beyond.solution.crowded, &beyond);
       if (!opened && !beyond.solution.torn.empty()) return false;
       if (time_ == goal_) return true;
       if (opened && Accept(beyond = Try(goal_))) return true;
@@ -495,16 +495,22 @@ class Follower {
     // measure of the draft once they are taken out, or once taking them out has failed.
     if (time_ == 0) measures_.clear();
     // A wall that is passed through is a clash, of which the caller is to hear.
-    if (Close(vanished, Walls::kRefuse) ||
+    bool metWall = false;
+    if (Close(vanished, Walls::kRefuse, &metWall) ||
         Reconnect([&] { LiftOff(draft_, vanished, beyond.solution); }) ||
-        (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded))) {
+        (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded, &beyond))) {
       return true;
     }
     // Past this moment the topology is left as it is, whatever turns round.
-    const bool overruns = CanOverrun(Try(1), vanished);
+    Probe atEnd = Try(1);
+    const bool overruns = CanOverrun(atEnd, vanished);
     if (overruns) runPast_ = vanished;
     Require(!overruns || !FoldsABand(vanished), GYX_ERROR_geometry_failed_c);
-    return !overruns && Close(vanished, Walls::kCancel);
+    // Where no wall stood in the way, cancelling walls would take out just what was taken out
+    // and split just what was split: the same solves again, and the same failure.
+    if (!overruns && metWall && Close(vanished, Walls::kCancel)) return true;
+    atEnd_ = std::move(atEnd);
+    return false;
   }
 
   // Whether an edge that is vanishing ends a face that meets its neighbours smoothly on both sides
@@ -564,7 +570,7 @@ class Follower {
           splitAhead = true;
           const double stop = std::min(goal_, time_ + *opening);
           bool partsLater = false;
-          if (!std::ranges::count(failedOpenings_, stop) && OpenAt(stop, partsLater)) {
+          if (!std::ranges::count(failedOpenings_, stop) && OpenAt(stop, partsLater, &beyond)) {
             return std::nullopt;
           }
         }
@@ -880,14 +886,24 @@ class Follower {
     return living;
   }
 
-  bool Close(const std::vector<Measure>& vanished, Walls walls) {
+  // Takes out what has vanished and moves on a little with it, or else does neither. Says in
+  // `metWall` whether that was refused at a wall that has lost its thickness.
+  bool Close(const std::vector<Measure>& vanished, Walls walls, bool* metWall = nullptr) {
     // The next move must reach past the moment at which they really vanish.
     leastOpening_ = kLeastOpening;
     for (const Measure& measure : vanished)
       leastOpening_ = std::max(leastOpening_, 20 * measure.after);
     collapsing_ = true;
+    const auto collapse = [&] {
+      try {
+        return Collapse(draft_, vanished, walls);
+      } catch (const Failure& failure) {
+        if (metWall && failure.code == GYX_ERROR_face_clash_c) *metWall = true;
+        throw;
+      }
+    };
     const bool closed = !vanished.empty() && Reconnect([&] {
-      for (const Scar& scar : Collapse(draft_, vanished, walls)) ReverseStep(scar);
+      for (const Scar& scar : collapse()) ReverseStep(scar);
     });
     collapsing_ = false;
     return closed;
@@ -975,26 +991,30 @@ class Follower {
   // So they are once a stop splits a vertex whose corners still come together there: where two
   // pairs of faces that meet smoothly cross, as a chamfer and the strip bent to follow it beside a
   // round and its wall, the corners part as slowly as those faces, and the follower would creep.
-  bool Open(const Ids& vertices) {
+  // `tried`, where given, is a look already taken with the draft as it is.
+  bool Open(const Ids& vertices, const Probe* tried = nullptr) {
     const double usual = OpeningTime(vertices);
-    double tried = -1;
+    double last = -1;
     bool goalTried = false;
     for (double scale : {1.0, 1.0 / 30, kNearestOpening, 30.0, 1e3}) {
       const double time = usual * scale < goal_ - time_ ? time_ + usual * scale : goal_;
-      if (std::exchange(tried, time) == time || (time == goal_ && goalTried)) continue;
+      if (std::exchange(last, time) == time || (time == goal_ && goalTried)) continue;
       goalTried = goalTried || time == goal_;
       bool partsLater = false;
-      if (OpenAt(time, partsLater)) return true;
-      if (partsLater && !std::exchange(goalTried, true) && OpenAt(goal_, partsLater)) return true;
+      if (OpenAt(time, partsLater, tried)) return true;
+      if (partsLater && !std::exchange(goalTried, true) && OpenAt(goal_, partsLater, tried)) {
+        return true;
+      }
     }
     return false;
   }
 
   // Moves on to the time, splitting the vertices that crowd there, or else leaves the draft as it
   // was and says whether a smooth edge is torn there, or a split left a vertex crowded. Splits made
-  // at the goal may be taken with a stop short of it.
-  bool OpenAt(double time, bool& partsLater) {
-    Probe probe = Try(time);
+  // at the goal may be taken with a stop short of it. A look already taken at that time with the
+  // draft as it is, where given, is not taken again: the solve would be the same.
+  bool OpenAt(double time, bool& partsLater, const Probe* tried = nullptr) {
+    Probe probe = tried && tried->time == time ? *tried : Try(time);
     if (Accept(probe)) return true;
     failedOpenings_.push_back(time);
     partsLater = !probe.solution.torn.empty();
@@ -1133,7 +1153,7 @@ class Follower {
   // Goes to the end with the topology as it is, whatever has turned round, and there takes out the
   // edges that close up after what it runs past.
   void Overrun() {
-    const Probe last = Try(1);
+    const Probe last = atEnd_ ? std::move(*atEnd_) : Try(1);
     Require(CanOverrun(last, runPast_), GYX_ERROR_geometry_failed_c);
     Apply(last.solution, last.placements, draft_);
     std::vector<Measure> closed;
@@ -1178,6 +1198,9 @@ class Follower {
   std::map<Id, Passed> passed_;  // Of each vertex, before the last jump that moved it.
   std::vector<double> failedOpenings_;  // The stops that failed to open since `time_` was reached.
   std::vector<Measure> runPast_;  // What vanishes where the follow leaves the topology as it is.
+  // The look at the end that the last step took, once it could not get on: the draft is still as
+  // it was then.
+  std::optional<Probe> atEnd_;
 };
 
 }  // namespace

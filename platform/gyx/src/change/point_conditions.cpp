@@ -86,6 +86,26 @@ class Stall {
   std::vector<double> recent_;  // The misses of the last rounds, the oldest first.
 };
 
+// The feet of one round of a settle, and where they were sought from.
+struct Feet {
+  std::vector<SurfaceFoot> onSurfaces;
+  std::vector<CurveFoot> onCurves;
+};
+
+bool AreSame(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Whether the feet were sought from the same starts: the same feet are then found again.
+bool HaveSameStarts(const Feet& a, const Feet& b) {
+  return std::ranges::equal(a.onSurfaces, b.onSurfaces,
+                            [](const SurfaceFoot& one, const SurfaceFoot& other) {
+                              return one.uv.u == other.uv.u && one.uv.v == other.uv.v;
+                            }) &&
+         std::ranges::equal(a.onCurves, b.onCurves,
+                            [](const CurveFoot& one, const CurveFoot& other) {
+                              return one.parameter == other.parameter;
+                            });
+}
+
 // Curves that hold every solution between them.
 std::vector<Arc> Carriers(const PointConditions& conditions) {
   if (!conditions.curves.empty()) return {Arc::Whole(conditions.curves.front())};
@@ -165,10 +185,32 @@ std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
 
 PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balanced) const {
   Vec3 point = start;
-  std::vector<SurfaceFoot> surfaceFeet;
-  std::vector<CurveFoot> curveFeet;
+  Feet feet;
+  std::vector<SurfaceFoot>& surfaceFeet = feet.onSurfaces;
+  std::vector<CurveFoot>& curveFeet = feet.onCurves;
   for (const Surface& surface : surfaces) surfaceFeet.push_back(FootOn(surface, point));
   for (const Curve& curve : curves) curveFeet.push_back(FootOn(curve, point));
+  // Each round's feet, with the point and the feet that they were sought from. Newton's method
+  // that cannot converge may come back to a point that it has been at, exactly, and go round the
+  // same points again and again until it gives up: the feet of each are then taken from the
+  // round that first found them, as they would be found again. Among free-form faces the feet
+  // are nearly all that a round costs; closed forms are worked out afresh, for less than the
+  // lookup.
+  struct Round {
+    Vec3 point;
+    Feet from, found;
+  };
+  std::vector<Round> rounds;
+  const bool remembers =
+      std::ranges::any_of(surfaces, [](const Surface& surface) { return !surface.IsAnalytic(); }) ||
+      std::ranges::any_of(curves, [](const Curve& curve) { return !curve.IsAnalytic(); });
+  const auto seenBefore = [&](const Vec3& at) -> const Feet* {
+    if (!remembers) return nullptr;
+    const auto round = std::ranges::find_if(rounds, [&](const Round& earlier) {
+      return AreSame(earlier.point, at) && HaveSameStarts(earlier.from, feet);
+    });
+    return round == rounds.end() ? nullptr : &round->found;
+  };
 
   const auto missAt = [&] {
     double miss = 0;
@@ -195,11 +237,17 @@ PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balance
     if (step == Vec3{}) break;
     point += step;
     if (!(Length(point) < kUnboundedReach)) return {};
-    for (std::size_t i = 0; i < surfaces.size(); ++i) {
-      surfaceFeet[i] = surfaces[i].ProjectFrom(point, surfaceFeet[i].uv);
-    }
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-      curveFeet[i] = curves[i].ProjectFrom(point, curveFeet[i].parameter);
+    if (const Feet* found = seenBefore(point)) {
+      feet = *found;
+    } else {
+      if (remembers) rounds.push_back({point, feet, {}});
+      for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        surfaceFeet[i] = surfaces[i].ProjectFrom(point, surfaceFeet[i].uv);
+      }
+      for (std::size_t i = 0; i < curves.size(); ++i) {
+        curveFeet[i] = curves[i].ProjectFrom(point, curveFeet[i].parameter);
+      }
+      if (remembers) rounds.back().found = feet;
     }
     if (Length(step) < kConverged || stall.Note(missAt())) break;
   }
