@@ -2102,33 +2102,39 @@ TEST_P(FaceChangeTest, MovesAnEndPastAGrooveThatRunsOutAlmostTangentToALooseSide
 // wall below it turns at a crease, at the origin, from the face x = 0 that is flush with the wall
 // above into a face that leans away, and the ledge between is raised. Its corner with the wall
 // above and the leaning face goes up the crease, and the faces that stay keep a corner where the
-// vertex was, on the line where the walls touch only as loosely as the file holds them.
-TEST_P(FaceChangeTest, RaisesALedgeThatNarrowsToNothingBetweenWallsThatTouchLoosely) {
-  constexpr double kLedge = 20, kBehind = 30 * kLinearTolerance;
-  const SLB_tag lower = MakePrism({{-30, -20}, {20, -20}, {0, 0}, {0, 20}, {-30, 20}}, kLedge);
-  const SLB_tag upper = MakeBlock(30, 40, 20, {-30, -20, kLedge});
-  const SLB_tag wall = FitFace(FaceAt(upper, {0, 0, kLedge + 10}), 1e-9);
-  const SLB_tag built = UniteBodies(lower, upper);
-  {
-    Editor editor;
-    const Transform behind = Transform::Translation({-kBehind, 0, 0});
-    editor.SetSurface(wall, SurfaceOf(wall).Transformed(behind), GetFace(wall).sense);
-    for (const Tag edge : EdgesOf(wall)) {
-      editor.SetCurve(edge, CurveOf(edge).Transformed(behind), GetEdge(edge).sense);
-      editor.SetTolerance(edge, 1.3 * kBehind);
+// vertex was, on the line where the walls touch only as loosely as the file holds them. Lowered,
+// the wall above comes down past the crease; where it stands proud of the face x = 0, an edge of
+// it run down the crease would lie along that face all the way, touching it there, so their seam
+// runs on down along the crease instead.
+TEST_P(FaceChangeTest, MovesALedgeThatNarrowsToNothingBetweenWallsThatTouchLoosely) {
+  constexpr double kLedge = 20, kApart = 30 * kLinearTolerance;
+  for (const double out : {-kApart, kApart}) {  // Where the wall above stands off the one below.
+    SCOPED_TRACE(out);
+    const SLB_tag lower = MakePrism({{-30, -20}, {20, -20}, {0, 0}, {0, 20}, {-30, 20}}, kLedge);
+    const SLB_tag upper = MakeBlock(30, 40, 20, {-30, -20, kLedge});
+    const SLB_tag wall = FitFace(FaceAt(upper, {0, 0, kLedge + 10}), 1e-9);
+    const SLB_tag built = UniteBodies(lower, upper);
+    {
+      Editor editor;
+      const Transform off = Transform::Translation({out, 0, 0});
+      editor.SetSurface(wall, SurfaceOf(wall).Transformed(off), GetFace(wall).sense);
+      for (const Tag edge : EdgesOf(wall)) {
+        editor.SetCurve(edge, CurveOf(edge).Transformed(off), GetEdge(edge).sense);
+        editor.SetTolerance(edge, 1.3 * kApart);
+      }
+      for (const Tag vertex : corvane::VerticesOf(wall)) editor.SetTolerance(vertex, 1.3 * kApart);
+      editor.Commit();
     }
-    for (const Tag vertex : corvane::VerticesOf(wall)) editor.SetTolerance(vertex, 1.3 * kBehind);
-    editor.Commit();
-  }
-  Use(built);
-  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
-  const double area = 20 * 20 / 2.0;
-  const double before = BodyVolume(body);
-  const int faces = std::ssize(BodyFaces(body));
-  for (const double by : {0.1, 1.0}) {
-    EXPECT_TRUE(
-        Gives(Change({{Face({3, -15, kLedge}), Move({0, 0, by})}}), faces, before + by * area))
-        << by;
+    Use(built);
+    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+    const double area = 20 * 20 / 2.0;
+    const double before = BodyVolume(body);
+    const int faces = std::ssize(BodyFaces(body));
+    for (const double by : {0.1, 1.0, -0.1, -1.0}) {
+      EXPECT_TRUE(
+          Gives(Change({{Face({3, -15, kLedge}), Move({0, 0, by})}}), faces, before + by * area))
+          << by;
+    }
   }
 }
 

@@ -87,8 +87,11 @@ class Planner {
   std::vector<VertexSplit> Run(GYX_grow grow, Solver* ahead) {
     if (size_ < 3 || size_ > kLargestRing) return {};
     std::vector<VertexSplit> splits = PlannedWays();
-    // A way without faults is taken before a spoke is run on; one with faults, only after.
-    if (std::ranges::all_of(splits, [](const VertexSplit& split) { return split.faults > 0; })) {
+    // A way without faults is taken before a spoke is run on; one with faults, or one that leaves
+    // a new edge lying along a face that is not its own, only after.
+    if (std::ranges::all_of(splits, [&](const VertexSplit& split) {
+          return split.faults > 0 || LeavesATouch(split);
+        })) {
       if (std::vector<VertexSplit> runOn = RunOnWays(); !runOn.empty()) return runOn;
     }
     std::map<Way, int> faultsAhead;
@@ -124,6 +127,34 @@ class Planner {
       }
     }
     return splits;
+  }
+
+  // Whether a new edge of the split lies within the room in which the body holds the vertex of a
+  // face of the ring that is not one of its own, all the way from the corner where they meet to
+  // the other: as where a wall stands some tenths of a micron proud of the one below it, as a file
+  // may write them, and a ledge beside them moves down, so that the new edge runs down the wall
+  // above just off the face of the one below. That face would touch the edge along its length with
+  // no edge of its own there, which no sound body has; their seam runs on down instead.
+  bool LeavesATouch(const VertexSplit& split) const {
+    const double room = Room();
+    if (room <= kLinearTolerance) return false;
+    for (const VertexSplit::Corner& near : split.corners) {
+      for (const VertexSplit::Corner& far : split.corners) {
+        if (&near == &far || Distance(near.position, far.position) <= 2 * room) continue;
+        const auto shared = [&](int face) { return std::ranges::count(far.faces, face) > 0; };
+        if (std::ranges::count_if(near.faces, shared) != 2) continue;
+        for (int face : near.faces) {
+          if (shared(face) || faces_[face] == kOutside) continue;
+          const Surface& surface = solver_.ShapeOf(faces_[face]).surface;
+          const bool along = std::ranges::all_of(std::array{0.5, 1.0}, [&](double fraction) {
+            const Vec3 point = Lerp(near.position, far.position, fraction);
+            return std::abs(surface.SignedDistance(point)) <= room;
+          });
+          if (along) return true;
+        }
+      }
+    }
+    return false;
   }
 
   // The faces of each corner of a split: the same ways of splitting the same ring have them alike.
