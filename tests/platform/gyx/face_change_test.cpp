@@ -3122,32 +3122,66 @@ TEST_P(FaceChangeTest, JoinsTheHalvesOfARemadeRoundOnBothWhereTheirSpinesRunALit
 
 // Two bars of one profile, crossed: a slope rising at 15 degrees runs over a round ridge and falls
 // away. Where the line on which one bar's slope meets its round crosses the other's, four faces
-// meet, two pairs of tangent faces. The staying pair's edge is written leaning off its faces, as a
-// file may write the curve of a smooth edge: through the vertex, and half a tolerance off at its
-// far end. The other bar's slope, round and fall are carried along that edge, and the vertex
-// belongs where their own line crosses the staying faces. Held on the written curve instead, it
-// sits off the staying faces, and the edges in which these cross the moved faces miss it by four
-// times as much.
-TEST_P(FaceChangeTest, PlacesAVertexOfTwoTangentPairsOnTheFacesOffWhichTheirCurveIsWritten) {
-  constexpr double kRadius = 10, kTolerance = 1e-6;
-  const double slope = 15 * kPi / 180, rise = std::tan(slope);
+// meet, two pairs of tangent faces.
+class CrossedBars {
+ public:
   // With the first bar's ridge moved by `shift` along the second bar's ridge.
-  const auto crossed = [&](double shift) {
+  static SLB_tag Made(double shift) {
     const auto bar = [&](double at) {
       const SLB_tag made = MakeProfiledBar(
-          {{0, 0}, {100, 0}, {100, 20 + 0.5 * at}, {60 + at, 40}, {0, 40 - rise * (60 + at)}}, 100);
+          {{0, 0}, {100, 0}, {100, 20 + 0.5 * at}, {60 + at, 40}, {0, 40 - kRise * (60 + at)}},
+          100);
       return BlendEdgesAt(made, {{60 + at, 50, 40}}, kRadius);
     };
     const SLB_tag first = bar(shift), second = bar(0);
     TurnBody(second, {50, 50, 0}, {0, 0, 1}, kPi / 2);
     return IntersectBodies(first, second);
-  };
-  const double back = kRadius * std::tan((slope + std::atan(0.5)) / 2);
-  const double across = 60 - back * std::cos(slope), up = 40 - back * std::sin(slope);
-  const Vec3 meeting{across, across, up};
+  }
+
+  // Where the four faces meet, unmoved.
+  static Vec3 Meeting() {
+    const double back = kRadius * std::tan((kSlope + std::atan(0.5)) / 2);
+    const double across = 60 - back * std::cos(kSlope), up = 40 - back * std::sin(kSlope);
+    return {across, across, up};
+  }
+
+  // The edge of the second bar's slope and round that ends where the four faces meet.
+  static SLB_tag StayingEdge(SLB_tag body) { return EdgeAt(body, ToRecord(Meeting() + kAlong)); }
+
+  // The first bar's slope, round and fall.
+  static std::vector<SLB_tag> FirstBar(SLB_tag body) {
+    std::vector<SLB_tag> faces;
+    for (SLB_tag face : BodyFaces(body)) {
+      const Surface& surface = SurfaceOf(face);
+      const auto* round = surface.As<Cylinder>();
+      const auto* plane = surface.As<Plane>();
+      if ((round && AreParallel(round->frame.axis, {0, 1, 0})) ||
+          (plane && std::abs(plane->frame.axis.y) < 1e-9 && std::abs(plane->frame.axis.x) > 0.1 &&
+           std::abs(plane->frame.axis.z) > 0.1)) {
+        faces.push_back(face);
+      }
+    }
+    return faces;
+  }
+
+ private:
+  static constexpr double kRadius = 10;
+  static constexpr double kSlope = 15 * kPi / 180;
+  static inline const double kRise = std::tan(kSlope);
+  static constexpr Vec3 kAlong{0.5, 0, 0};
+};
+
+// The staying pair's edge is written leaning off its faces, as a file may write the curve of a
+// smooth edge: through the vertex, and half a tolerance off at its far end. The other bar's slope,
+// round and fall are carried along that edge, and the vertex belongs where their own line crosses
+// the staying faces. Held on the written curve instead, it sits off the staying faces, and the
+// edges in which these cross the moved faces miss it by four times as much.
+TEST_P(FaceChangeTest, PlacesAVertexOfTwoTangentPairsOnTheFacesOffWhichTheirCurveIsWritten) {
+  constexpr double kTolerance = 1e-6;
+  const Vec3 meeting = CrossedBars::Meeting();
   const auto written = [&] {
-    const SLB_tag built = crossed(0);
-    const SLB_tag edge = EdgeAt(built, ToRecord(meeting + Vec3{0.5, 0, 0}));
+    const SLB_tag built = CrossedBars::Made(0);
+    const SLB_tag edge = CrossedBars::StayingEdge(built);
     const Line& line = *CurveOf(edge).As<Line>();
     Editor editor;
     editor.SetCurve(edge, Curve(Line{meeting, Unit(line.direction + Vec3{0, 0.1 * kTolerance, 0})}),
@@ -3161,22 +3195,58 @@ TEST_P(FaceChangeTest, PlacesAVertexOfTwoTangentPairsOnTheFacesOffWhichTheirCurv
   };
   for (const double by : {1.0, -1.0, 0.5, -0.5}) {
     SCOPED_TRACE(by);
-    const SLB_tag expected = crossed(by);
+    const SLB_tag expected = CrossedBars::Made(by);
     const double volume = BodyVolume(expected);
     const int faces = std::ssize(BodyFaces(expected));
     const SLB_tag built = written();
-    // The first bar's slope, round and fall.
     FaceChanges changes;
-    for (SLB_tag face : BodyFaces(built)) {
-      const Surface& surface = SurfaceOf(face);
-      const auto* round = surface.As<Cylinder>();
-      const auto* plane = surface.As<Plane>();
-      if ((round && AreParallel(round->frame.axis, {0, 1, 0})) ||
-          (plane && std::abs(plane->frame.axis.y) < 1e-9 && std::abs(plane->frame.axis.x) > 0.1 &&
-           std::abs(plane->frame.axis.z) > 0.1)) {
-        changes.emplace_back(face, Move({by, 0, 0}));
-      }
-    }
+    for (SLB_tag face : CrossedBars::FirstBar(built)) changes.emplace_back(face, Move({by, 0, 0}));
+    ASSERT_EQ(changes.size(), 4u);
+    Use(built);
+    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+    EXPECT_TRUE(Gives(Change(changes), faces, volume));
+  }
+}
+
+// The staying pair's edge is written as a spline that ends exactly where the four faces meet, and
+// so leaves the vertex exact, but bends off its faces, within its tolerance, over its last
+// twentieth of a unit, as a file's spline may where it ends: there it runs 2e-6 rad off their line.
+// Carried along that edge past its end, the vertex is found on the spline carried on straight,
+// which leaves the staying faces by 2e-6 for each unit it runs on: no point lies within the room of
+// the edges there. The vertex belongs where the moved bar's line crosses the staying faces.
+TEST_P(FaceChangeTest, FollowsAnExactVertexOfTwoTangentPairsPastTheEndOfAWrittenSpline) {
+  constexpr double kTolerance = 2e-7, kBend = 1e-7, kBent = 0.05;
+  const Vec3 meeting = CrossedBars::Meeting();
+  const auto written = [&] {
+    const SLB_tag built = CrossedBars::Made(0);
+    const SLB_tag edge = CrossedBars::StayingEdge(built);
+    const Line& line = *CurveOf(edge).As<Line>();
+    std::vector<Vec3> ends;
+    for (SLB_tag vertex : VerticesOf(edge)) ends.push_back(PositionOf(vertex));
+    const Vec3 far = AreCoincident(ends[0], meeting) ? ends[1] : ends[0];
+    const Vec3 along = Unit(far - meeting);
+    const Vec3 up = Unit(Cross(Cross(along, Vec3{0, 0, 1}), along));
+    // Near the speed of its length at each end, as a file's spline mostly runs.
+    const double knot = 1 - 2 * kBent / Distance(far, meeting);
+    const BCurve spline{.degree = 2,
+                        .points = {far, meeting + 2 * kBent * along,
+                                   meeting + kBent * along + kBend * up, meeting},
+                        .knots = {0, 0, 0, knot, 1, 1, 1}};
+    Editor editor;
+    const bool sense = GetEdge(edge).sense == (Dot(line.direction, meeting - far) > 0);
+    editor.SetCurve(edge, Curve(spline), sense);
+    editor.SetTolerance(edge, kTolerance);
+    editor.Commit();
+    return built;
+  };
+  for (const double by : {-1.0, -0.5, 0.5}) {
+    SCOPED_TRACE(by);
+    const SLB_tag expected = CrossedBars::Made(by);
+    const double volume = BodyVolume(expected);
+    const int faces = std::ssize(BodyFaces(expected));
+    const SLB_tag built = written();
+    FaceChanges changes;
+    for (SLB_tag face : CrossedBars::FirstBar(built)) changes.emplace_back(face, Move({by, 0, 0}));
     ASSERT_EQ(changes.size(), 4u);
     Use(built);
     ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));

@@ -480,6 +480,32 @@ std::optional<Vec3> Solver::NearerItsFaces(Id id, const PointConditions& conditi
   return offFaces(*nearer) < offFaces(position) / 2 ? nearer : std::nullopt;
 }
 
+std::optional<Vec3> Solver::HeldPastEndsOfSmoothCurves(Id id, const PointConditions& conditions) {
+  PointConditions faithful = conditions;
+  Ids carriedOn;
+  for (Id edgeId : draft_.Vertex(id).edges) {
+    const Guide& guide = GuideOf(edgeId);
+    if (guide.within && std::erase(faithful.curves, guide.curve) > 0) carriedOn.push_back(edgeId);
+  }
+  // Faces that touch cannot hold a point along the line where they touch by themselves.
+  if (carriedOn.empty() || faithful.curves.empty()) return std::nullopt;
+  const std::optional<Vec3> held = faithful.SolveFrom(draft_.Vertex(id).position);
+  if (!held) return std::nullopt;
+  for (Id edgeId : carriedOn) {
+    const CurveFoot foot = feet_.Project(GuideOf(edgeId).curve, *held);
+    double off = 0;
+    for (const DraftEdge::Side& side : draft_.Edge(edgeId).sides) {
+      if (side.face == kOutside) continue;
+      const Vec3 onFace = feet_.Project(ShapeOf(side.face).surface, foot.position).position;
+      off = std::max(off, Distance(onFace, foot.position));
+    }
+    if (off <= kLinearTolerance / 2 || foot.distance > off + conditions.tolerance) {
+      return std::nullopt;
+    }
+  }
+  return held;
+}
+
 bool Solver::IsTangentCrossing(const DraftEdge& edge, const Curve& guide, Id at,
                                double room) const {
   if (edge.fit != Fit::kExact || edge.IsLaminar() || edge.tolerance > room) return false;
@@ -632,6 +658,7 @@ void Solver::SolveVertex(Id id, bool loose) {
   } else {
     position = FindVertex(id, conditions, loose);
     if (!position) position = FindPastExactCurves(id, conditions, loose);
+    if (!position) position = HeldPastEndsOfSmoothCurves(id, conditions);
     if (position && conditions.Gap(*position) > kLinearTolerance / 2) {
       if (const std::optional<Vec3> nearer = NearerItsFaces(id, conditions, *position)) {
         position = nearer;

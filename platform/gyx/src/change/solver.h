@@ -227,6 +227,13 @@ class Solver {
   // faces and its other guides meet. None where they do not hold it, or hold it little nearer.
   std::optional<Vec3> NearerItsFaces(Id id, const PointConditions& conditions,
                                      const Vec3& position);
+  // A vertex that no point holds within the room of its edges, where the change drags it along a
+  // smooth edge past the end of that edge's curve, as past the corner of two pairs of tangent faces
+  // that a file wrote exact: the curve is carried on straight, and leaves the faces that it runs
+  // between, which bend away from it. Where the faces and the other curves hold the vertex without
+  // the curves carried on, it goes there, as long as it lies no farther from each of them than that
+  // curve has left its faces, and the room besides. None where they do not hold it so.
+  std::optional<Vec3> HeldPastEndsOfSmoothCurves(Id id, const PointConditions& conditions);
   // A vertex of more than three faces, two of which meet there at a small angle, as a file draws a
   // round tangent to the face that it leaves, and go on doing so where the change puts them, as
   // where the round slides along that face: the line where those two cross binds the vertex no
