@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "corvane/geom/construct.h"
 #include "corvane/geom/trimmed_face.h"
 #include "corvane/geom/work.h"
@@ -245,11 +247,12 @@ TEST(Refit, KeepsAnEdgeWhereItsSamplesAreWhereAPlaneAllButTouchesACylinder) {
 // x = 0.7, so that they cross at a shallow angle along y = sqrt(e), and then comes up to lie a
 // nanometre clear of the floor and to touch it at x = 1: there they all but touch, and meet
 // nowhere but at the end.
-TEST(Refit, TakesNoMarchedCurveAcrossAStretchWhereItsSurfacesOnlyAllButTouch) {
-  constexpr double kDip = 1e-5, kClear = 1e-9, kHalfWidth = 0.1;
+constexpr double kTroughDip = 1e-5;
+BSurface Trough() {
+  constexpr double kClear = 1e-9, kHalfWidth = 0.1;
   BSurface trough{.u = {.degree = 1, .knots = {0, 0, 0.7, 0.8, 1, 1}},
                   .v = {.degree = 2, .knots = {0, 0, 0, 1, 1, 1}}};
-  for (double dip : {kDip, kDip, -kClear, 0.0}) {
+  for (double dip : {kTroughDip, kTroughDip, -kClear, 0.0}) {
     for (const auto& [y, z] : {std::pair{-kHalfWidth, kHalfWidth * kHalfWidth},
                                {0.0, -kHalfWidth * kHalfWidth},
                                {kHalfWidth, kHalfWidth * kHalfWidth}}) {
@@ -258,7 +261,11 @@ TEST(Refit, TakesNoMarchedCurveAcrossAStretchWhereItsSurfacesOnlyAllButTouch) {
   }
   const double columns[] = {0, 0.7, 0.8, 1};
   for (size_t i = 0; i < trough.points.size(); ++i) trough.points[i].x = columns[i / 3];
-  const Surface floor = Plane{}, side = trough;
+  return trough;
+}
+
+TEST(Refit, TakesNoMarchedCurveAcrossAStretchWhereItsSurfacesOnlyAllButTouch) {
+  const Surface floor = Plane{}, side = Trough();
   // Where the trough comes nearest the floor, across x.
   const auto edgeAt = [&](double x) {
     const double dip = -side.Position({x, 0.5}).z;
@@ -293,6 +300,123 @@ TEST(Refit, TakesNoMarchedCurveAcrossAStretchWhereItsSurfacesOnlyAllButTouch) {
     const Vec3 point = edge.arc.At(double(i) / kDense);
     EXPECT_LT(Distance(point, edgeAt(point.x)), kNear) << "at x = " << point.x;
   }
+}
+
+// The same floor and trough, closed at x = 0 by an end wall, as a file gives them: the edge between
+// floor and trough and its corner with the wall lie on the floor, 50 nm short of the trough, which
+// meets the floor there at 6.3e-3 rad. The corner is then 7.9 um along the wall from where the
+// three surfaces meet, and the curve that the edge takes, as it can take no marched one, is the
+// file's.
+class ClosedTrough {
+ public:
+  static constexpr double kShort = 5e-8;  // How far the file's edge lies from the trough.
+  static constexpr double kAlongWall = 0.05;
+
+  // With the edge between floor and wall ending at `floorAndWall`.
+  explicit ClosedTrough(const Vec3& floorAndWall = {0, kAlongWall, 0}) {
+    brep.faces = {{.surface = floor_}, {.surface = side_}, {.surface = end_}};
+    brep.vertices = {{.position = Corner()}, {.position = EdgeAt(1)}};
+    brep.edges = {{.start = 0, .end = 1}};
+    rough.resize(1, {.faces = {0, 1}, .error = kError});
+    std::vector<Vec3>& along = rough[0].samples;
+    std::vector<double> xs;
+    for (int i = 0; i < kSamples; ++i) along.push_back(EdgeAt(xs.emplace_back(Share(i))));
+    rough[0].offered = Interpolate(along, xs, false);
+    Add(0, floorAndWall, {0, 2});
+    const Vec3 corner = Corner();
+    Add(0, WallAt(kAlongWall), {1, 2}, [&](double share) {
+      return share == 0 ? corner : WallAt(corner.y + share * (kAlongWall - corner.y));
+    });
+  }
+
+  static Vec3 Corner() { return EdgeAt(0); }
+
+  // An edge from `from` to a new vertex at `to` between `faces`, through `at` each share of the
+  // way, by default straight.
+  void Add(int from, const Vec3& to, const std::vector<int>& faces,
+           const std::function<Vec3(double)>& at = {}) {
+    const Vec3 start = brep.vertices[from].position;
+    brep.edges.push_back({.start = from, .end = static_cast<int>(brep.vertices.size())});
+    brep.vertices.push_back({.position = to});
+    RoughEdge& edge = rough.emplace_back(RoughEdge{.faces = faces, .error = kError});
+    for (int i = 0; i < kSamples; ++i) {
+      edge.samples.push_back(at ? at(Share(i)) : start + Share(i) * (to - start));
+    }
+  }
+
+  Brep brep;
+  std::vector<RoughEdge> rough;
+
+ private:
+  static constexpr double kError = 1e-6;
+  static constexpr int kSamples = 21;
+
+  static double Share(int i) { return double(i) / (kSamples - 1); }
+  // Where the floor lies the file's distance short of the trough, across x.
+  static Vec3 EdgeAt(double x) {
+    static const Surface side = Trough();
+    return Vec3{x, std::sqrt(kShort - side.Position({x, 0.5}).z), 0};
+  }
+  static Vec3 WallAt(double y) { return Vec3{0, y, y * y - kTroughDip}; }
+
+  const Surface floor_ = Plane{}, side_ = Trough(), end_ = Plane{Frame::About({}, kXAxis)};
+};
+
+// Whether every edge reaches the vertices that it ends.
+testing::AssertionResult ReachesItsVertices(const Brep& brep) {
+  for (size_t i = 0; i < brep.edges.size(); ++i) {
+    const Brep::Edge& edge = brep.edges[i];
+    for (const auto& [vertex, at] : {std::pair{edge.start, 0.0}, {edge.end, 1.0}}) {
+      const Vec3 end = edge.arc.At(edge.sense ? at : 1 - at);
+      const Brep::Vertex& held = brep.vertices[vertex];
+      const double reach = std::max(kLinearTolerance, held.tolerance + edge.tolerance);
+      if (!(Distance(end, held.position) < reach)) {
+        return testing::AssertionFailure() << "edge " << i << " misses vertex " << vertex;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// The corner must stay where the file put it, held as tightly as the file gives it, and not slide
+// to where the surfaces alone would put it, far off the edge's curve.
+TEST(Refit, KeepsACornerOnTheFilesCurveOfAnEdgeWhoseFacesMeetAtAShallowAngle) {
+  ClosedTrough trough;
+  ASSERT_NO_THROW(Refit(trough.brep, trough.rough));
+  const Brep::Vertex& vertex = trough.brep.vertices[0];
+  EXPECT_LT(Distance(vertex.position, ClosedTrough::Corner()), kLinearTolerance);
+  EXPECT_LT(vertex.tolerance, 4 * ClosedTrough::kShort);
+  EXPECT_TRUE(ReachesItsVertices(trough.brep));
+}
+
+// The edge between floor and wall is a tenth of a micron long, and ends at a vertex that the file
+// holds loosely: two planes across the wall there, one ending an edge on the wall and the other one
+// on the floor, stand 0.8 um apart. The curves that end at that vertex may end anywhere within its
+// tolerance, beyond the place that the file gave the corner, and the boundary of a face that has
+// both would cross itself: the corner is not taken back there.
+TEST(Refit, KeepsACornerOutOfTheToleranceOfALooseVertexAtTheOtherEndOfItsShortEdge) {
+  constexpr double kShortEdge = 1e-7, kApart = 4e-7, kAlong = 0.05;
+  const Vec3 near = ClosedTrough::Corner() + Vec3{0, kShortEdge, 0};
+  ClosedTrough trough(near);
+  const int loose = trough.brep.edges[1].end;
+  Brep& brep = trough.brep;
+  for (const double side : {1.0, -1.0}) {
+    const Vec3 origin = near + Vec3{0, side * kApart, 0};
+    brep.faces.push_back({.surface = Plane{Frame::About(origin, kYAxis)}});
+    const int face = static_cast<int>(brep.faces.size()) - 1;
+    // One on the wall, the other on the floor.
+    if (side > 0) {
+      trough.Add(loose, origin + Vec3{0, 0, kAlong}, {2, face});
+    } else {
+      trough.Add(loose, origin + Vec3{kAlong, 0, 0}, {0, face});
+    }
+  }
+
+  ASSERT_NO_THROW(Refit(brep, trough.rough));
+  const Brep::Vertex &corner = brep.vertices[0], &other = brep.vertices[loose];
+  ASSERT_GT(other.tolerance, 2 * kShortEdge);
+  EXPECT_GT(Distance(corner.position, other.position), other.tolerance);
+  EXPECT_TRUE(ReachesItsVertices(brep));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Curves that need no vertices come first: the inherited ones, the closed forms, and those along
 // which faces touch. With them a vertex is well determined even where its surfaces are tangent.
-// What is left is marched from vertex to vertex.
+// What is left is marched from vertex to vertex. Then each vertex goes back to where the file put
+// it, if it closes better there once all its edges have curves.
 
 #include "bridge/refit.h"
 
@@ -521,6 +522,52 @@ void KeepEdgesOpen(Brep& brep, const std::vector<Brep::Vertex>& given) {
   }
 }
 
+// Once every edge has its curve, a vertex is judged on those curves too, and held as tightly as
+// it closes on them where it is.
+void HoldOnCurves(Brep::Vertex& vertex, const Meeting& meeting) {
+  const double gap = meeting.GapAt(vertex.position);
+  if (gap > vertex.tolerance) vertex.tolerance = ToleranceFor(gap);
+}
+
+// The other ends of the edges at each vertex.
+std::vector<std::vector<int>> NeighboursOf(const Brep& brep) {
+  std::vector<std::vector<int>> neighbours(brep.vertices.size());
+  for (const Brep::Edge& edge : brep.edges) {
+    if (edge.start == Brep::kNoVertex || edge.start == edge.end) continue;
+    neighbours[edge.start].push_back(edge.end);
+    neighbours[edge.end].push_back(edge.start);
+  }
+  return neighbours;
+}
+
+// Where its surfaces meet at a shallow angle, or all but touch, the point where they alone meet is
+// known only to their rounding over that angle: settled there before some of its edges had curves,
+// a vertex can lie microns, or more, along the shallow direction from where the curves that those
+// edges then took from the file pass. The place that the file gave it is then the better one, and
+// is taken where it closes more tightly there on the surfaces and curves together; a vertex that
+// closes exactly where it was settled gains nothing by it, and stays. Nor is it taken where it lies
+// within the tolerance of a vertex at the other end of one of its edges: the curves of that one may
+// end anywhere within its tolerance, past the place the file gave, and the boundary of a face that
+// has both would cross itself there, as where a file's edge of 0.12 microns ends at a vertex whose
+// curves miss each other by 0.4. Each vertex is judged against the others as they are held where
+// they were settled, so that the order in which they are taken decides nothing.
+void KeepWhereTheFilePutThem(Brep& brep, const std::vector<Brep::Vertex>& given,
+                             const std::vector<Meeting>& meetings) {
+  const std::vector<Brep::Vertex> settled = brep.vertices;
+  const std::vector<std::vector<int>> neighbours = NeighboursOf(brep);
+  for (size_t i = 0; i < settled.size(); ++i) {
+    const double gap = meetings[i].GapAt(settled[i].position);
+    if (settled[i].position == given[i].position || gap <= kExact) continue;
+    if (!(meetings[i].GapAt(given[i].position) < gap)) continue;
+    const bool isClear = std::ranges::none_of(neighbours[i], [&](int other) {
+      return Distance(given[i].position, settled[other].position) <= settled[other].tolerance;
+    });
+    if (!isClear) continue;
+    brep.vertices[i] = given[i];
+    HoldOnCurves(brep.vertices[i], meetings[i]);
+  }
+}
+
 }  // namespace
 
 void Refit(Brep& brep, std::span<const RoughEdge> rough) {
@@ -545,11 +592,8 @@ void Refit(Brep& brep, std::span<const RoughEdge> rough) {
     if (!curves[i]) curves[i] = fitters[i].BetweenVertices();
   }
   meetings = MeetingsOf(brep, rough, curves);
-  for (size_t i = 0; i < meetings.size(); ++i) {
-    Brep::Vertex& vertex = brep.vertices[i];
-    const double gap = meetings[i].GapAt(vertex.position);
-    if (gap > vertex.tolerance) vertex.tolerance = ToleranceFor(gap);
-  }
+  for (size_t i = 0; i < meetings.size(); ++i) HoldOnCurves(brep.vertices[i], meetings[i]);
+  KeepWhereTheFilePutThem(brep, given, meetings);
   for (size_t i = 0; i < curves.size(); ++i) fitters[i].Finish(curves[i], brep.edges[i]);
 }
 
