@@ -21,9 +21,66 @@ constexpr double kOnBranch = 100 * kLinearTolerance;
 
 Box3 Everywhere() { return Box3::Around({}, kUnboundedReach); }
 
-// The iso-curves of either surface through `point` that are analytic and lie in both.
-std::vector<Arc> SharedIsoCurves(const Surface& a, const Surface& b, const Vec3& point) {
-  std::vector<Arc> shared;
+// How far an iso-curve lies in another surface, one way from a point of it.
+struct Stretch {
+  double length = 0;   // Of parameter.
+  bool parts = false;  // It ends where the curve leaves the other surface within its border.
+};
+
+// Whether the foot of `point` on a free-form surface is held at the border of its range.
+bool IsPastBorder(const Surface& surface, const Vec3& point) {
+  const UV uv = surface.Project(point).uv, periods = surface.Periods();
+  const UVBox range = surface.Range();
+  for (int i : {0, 1}) {
+    const double slack = 1e-9 * std::max(1.0, range[i].Length());
+    if (periods[i] == 0 && !range[i].Contains(uv[i], -slack)) return true;
+  }
+  return false;
+}
+
+// The stretch of `curve` from parameter `t` on the side of `sign` that lies in `other`, up to
+// `limit`, of which `shown` is known to. Where the rest up to the limit does not lie there, its end
+// is halved down to within the tolerance of where the curve leaves.
+Stretch StretchOn(const Curve& curve, double t, double sign, double shown, double limit,
+                  const Surface& other) {
+  const auto between = [&](double from, double to) {
+    const double a = t + sign * from, b = t + sign * to;
+    return Interval{std::min(a, b), std::max(a, b)};
+  };
+  double good = std::min(shown, limit), bad = limit;
+  if (LiesOn(curve, between(good, limit), other)) return {limit, false};
+  while (curve.Length(between(good, bad)) > kLinearTolerance) {
+    const double middle = (good + bad) / 2;
+    (LiesOn(curve, between(good, middle), other) ? good : bad) = middle;
+  }
+  return {good, !IsPastBorder(other, curve.Position(t + sign * bad))};
+}
+
+// The stretch of an iso-arc through parameter `t` that lies in `other`, of which `ahead` and
+// `behind` of `t` are known to. An analytic curve that lies in an analytic surface over any
+// stretch lies in it all along, and so does one that runs in a free-form surface as far as its
+// border both ways: their arc is the whole. Otherwise it is cut to where it parts from `other`.
+Arc SharedStretch(const Arc& whole, double t, double ahead, double behind, const Surface& other) {
+  if (other.IsAnalytic()) return whole;
+  const Curve& curve = whole.curve;
+  const double period = curve.Period();
+  const double forwards = period > 0 ? period : whole.range.high - t;
+  const double backwards = period > 0 ? period : t - whole.range.low;
+  const Stretch high = StretchOn(curve, t, 1, ahead, forwards, other);
+  const Stretch low = StretchOn(curve, t, -1, behind, backwards, other);
+  if (period > 0 ? high.length + low.length >= period : !high.parts && !low.parts) return whole;
+  return {curve, {t - low.length, t + high.length}};
+}
+
+// An analytic iso-curve of one surface, over the stretch through a point that lies in the other.
+struct SharedIsoCurve {
+  Arc arc;
+  bool whole = false;  // The arc is the iso-curve's over the whole of its surface.
+};
+
+// The iso-curves of either surface through `point` that are analytic and lie in both near it.
+std::vector<SharedIsoCurve> SharedIsoCurves(const Surface& a, const Surface& b, const Vec3& point) {
+  std::vector<SharedIsoCurve> shared;
   for (const auto& [surface, other] : {std::tie(a, b), std::tie(b, a)}) {
     const UV uv = surface.Project(point).uv;
     for (int fixed : {0, 1}) {
@@ -32,9 +89,12 @@ std::vector<Arc> SharedIsoCurves(const Surface& a, const Surface& b, const Vec3&
       const double t = curve->Project(point).parameter;
       const double reach = curve->As<Line>() ? std::min(FeatureSize(other), 1.0) : kPi / 8;
       // Either side will do: the point may be at the border of the other surface.
-      if (LiesOn(*curve, {t, t + reach}, other) || LiesOn(*curve, {t - reach, t}, other)) {
-        shared.push_back(*IsoArc(surface, fixed, uv[fixed], surface.Range()));
-      }
+      const double ahead = LiesOn(*curve, {t, t + reach}, other) ? reach : 0;
+      const double behind = ahead == 0 && LiesOn(*curve, {t - reach, t}, other) ? reach : 0;
+      if (ahead == 0 && behind == 0) continue;
+      const Arc whole = *IsoArc(surface, fixed, uv[fixed], surface.Range());
+      const Arc arc = SharedStretch(whole, t, ahead, behind, other);
+      shared.push_back({arc, arc.range == whole.range});
     }
   }
   return shared;
@@ -140,9 +200,10 @@ class BranchFinder {
 
   void AddTouching(const Vec3& point) {
     if (!limits_.Contains(point)) return;
-    const std::vector<Arc> shared = SharedIsoCurves(a_, b_, point);
+    // The surfaces touch all along the stretch of a shared iso-curve, and part where it ends.
+    const std::vector<SharedIsoCurve> shared = SharedIsoCurves(a_, b_, point);
     if (shared.empty()) return result_.points.push_back(point);
-    result_.branches.push_back({shared.front(), true});
+    result_.branches.push_back({shared.front().arc, true});
   }
 
   void FollowFrom(const Vec3& seed) {
@@ -150,8 +211,12 @@ class BranchFinder {
     if (!start || !limits_.Contains(start->position)) return;
     if (start->IsTouching()) return touching_.push_back(start->position);
     if (IsKnown(start->position, kOnBranch)) return;
-    if (const std::vector<Arc> shared = SharedIsoCurves(a_, b_, start->position); !shared.empty()) {
-      return result_.branches.push_back({shared.front()});
+    // An iso-curve that lies in the other surface only part of the way is where their crossing
+    // runs straight for a while: the march follows it there and on past.
+    const std::vector<SharedIsoCurve> shared = SharedIsoCurves(a_, b_, start->position);
+    if (const auto whole = std::ranges::find_if(shared, &SharedIsoCurve::whole);
+        whole != shared.end()) {
+      return result_.branches.push_back({whole->arc});
     }
 
     const Walk forwards = marcher_.March(*start, start->Crossing(), *start, limits_);
@@ -275,9 +340,14 @@ std::optional<Arc> IntersectBetween(const Surface& a, const Surface& b, const Ve
     return ChooseBetween(candidates, start, direction, end);
   }
   // An iso-curve is found to lie in the other surface over a short reach only, where it may run
-  // along their crossing or just touch it: it is the crossing only if it reaches the end.
-  if (auto shared = ChooseBetween(SharedIsoCurves(a, b, start), start, direction, end)) {
-    if (!end || AreCoincident(shared->At(1), *end)) return shared;
+  // along their crossing or just touch it: it is the crossing only if it reaches the end, and only
+  // as far as it lies in both.
+  std::vector<Arc> shared;
+  for (const auto& [arc, whole] : SharedIsoCurves(a, b, start)) {
+    if (whole || (end && arc.Project(*end).distance <= kOnBranch)) shared.push_back(arc);
+  }
+  if (auto chosen = ChooseBetween(shared, start, direction, end)) {
+    if (!end || AreCoincident(chosen->At(1), *end)) return chosen;
   }
 
   const Marcher marcher(a, b);

@@ -353,6 +353,56 @@ TEST(SurfaceIntersection, ReachesTheEndThatAStraightLineOfOneSurfaceMisses) {
   ExpectOnBoth(*arc, floor, bent);
 }
 
+// z = y² for y from -1 to 1, with a smooth bump between x = 1 and 2 that rises to 0.5 and is flat
+// again to x = 3: each straight line along x that it holds runs on it only to about x = 1, and
+// from about x = 2 on.
+Surface FlatBumpFlat() {
+  BSurface surface{{3, {0, 0, 0, 0, 1, 1.25, 1.5, 1.75, 2, 3, 3, 3, 3}},
+                   {3, {0, 0, 0, 0, 1, 1, 1, 1}}};
+  const std::vector<double>& knots = surface.u.knots;
+  const double ys[] = {-1, -1.0 / 3, 1.0 / 3, 1}, squares[] = {1, -1.0 / 3, -1.0 / 3, 1};
+  for (int i = 0; i < surface.u.Count(); ++i) {
+    // At the Greville abscissae x runs with u; only the blending function over [1, 2] lifts.
+    const double x = (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3, lift = i == 4 ? 0.75 : 0;
+    for (int j = 0; j < 4; ++j) surface.points.push_back({x, ys[j], lift + squares[j]});
+  }
+  return surface;
+}
+
+// A plane that holds one of those lines, across the surface and touching it. The plane's line
+// lies on the surface near where they meet, but no branch may run on along it where the bump
+// leaves it, and each stretch that they share must be on one.
+TEST(SurfaceIntersection, FollowsAStraightLineOfOneSurfaceOnlyAsFarAsItLiesOnTheOther) {
+  const Surface bumped = FlatBumpFlat();
+  const Surface across = Plane{Frame::About({0, 0.5, 0}, kYAxis, kXAxis)};
+  const Vec3 before{0.5, 0.5, 0.25}, over{1.5, 0.5, 0.75}, after{2.5, 0.5, 0.25};
+  const struct {
+    const char* name;
+    Surface plane;
+    std::vector<Vec3> on;  // Points of the intersection.
+  } cases[] = {
+      {"across", across, {before, over, after}},
+      {"touching", Plane{Frame()}, {{0.5, 0, 0}, {2.5, 0, 0}}},
+  };
+  for (const auto& [name, plane, on] : cases) {
+    SCOPED_TRACE(name);
+    const SurfaceIntersection meeting = Intersect(plane, bumped);
+    for (const IntersectionBranch& branch : meeting.branches) {
+      ExpectOnBoth(branch.arc, plane, bumped);
+    }
+    for (const Vec3& point : on) {
+      EXPECT_TRUE(std::ranges::any_of(meeting.branches, [&](const IntersectionBranch& branch) {
+        return branch.arc.Project(point).distance <= kLinearTolerance;
+      })) << Describe(meeting);
+    }
+  }
+  // From one flat stretch to the other, the line runs through both ends but not over the bump.
+  const std::optional<Arc> arc = IntersectBetween(across, bumped, before, kXAxis, after);
+  ASSERT_TRUE(arc);
+  ExpectOnBoth(*arc, across, bumped);
+  EXPECT_LE(arc->Project(over).distance, kLinearTolerance);
+}
+
 TEST(SurfaceIntersection, AWalkThatCannotArriveGivesUpAfterAFewTurns) {
   const Marcher marcher(CylinderAt({}, kXAxis, 5), Cylinder{Frame(), 3});
   const Walk walk = marcher.March(*marcher.StationNear({3, 0, 5}), kYAxis,

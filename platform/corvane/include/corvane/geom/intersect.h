@@ -93,7 +93,9 @@ std::optional<Vec3> TouchingSide(const Arc& first, const Arc& second, const Curv
 // ---- Two surfaces ----
 
 struct IntersectionBranch {
-  Arc arc;               // The curve's whole range. Its direction means nothing.
+  // The curve's whole range, but for a line or a circle of one surface that the other touches
+  // only part of the way: there, the stretch that they share. Its direction means nothing.
+  Arc arc;
   bool tangent = false;  // The surfaces touch along it without crossing.
 };
 
