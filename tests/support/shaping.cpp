@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <span>
 #include <stdexcept>
 
 #include "corvane/boolean.h"
@@ -11,7 +10,6 @@
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
 #include "corvane/model.h"
-#include "corvane/section.h"
 
 using namespace corvane;
 
@@ -184,130 +182,4 @@ SLB_tag TurnSkew(SLB_tag body) {
 
 SLB_vector_s Skewed(const SLB_vector_s& vector) {
   return ToRecord(Transform::Rotation({}, kSkewAxis, kSkewAngle).Point(ReadVector(vector)));
-}
-
-namespace {
-
-constexpr double kMm = 1e-3;
-
-// The bump's axis, and where the round's ball sits on it and on the wall.
-struct RingLayout {
-  double half = std::asin(5 / (kRingRadius / kMm));  // Of the bump's arc, which spans 10 mm.
-  Vec3 axis{15 * kMm, 0, 5 * kMm - std::cos(half) * kRingRadius};
-  double ballX = kRingWallX + kRingRoundRadius;
-  Vec3 ball{ballX, 0,
-            axis.z + std::sqrt(Square(kRingRadius + kRingRoundRadius) - Square(axis.x - ballX))};
-  Vec3 onBump = axis + kRingRadius * Unit(ball - axis);
-
-  Vec3 At(const Vec3& point, double y) const { return {point.x, y, point.z}; }
-};
-
-// The polar form of (x - c)^2 (e - x) in the cubic B-spline basis: the control values that give
-// that cubic exactly.
-double CubicWithDoubleRoot(std::span<const double> knots, double c, double e) {
-  const double a = knots[0], b = knots[1], d = knots[2];
-  return ((a - c) * (b - c) * (e - d) + (a - c) * (d - c) * (e - b) + (b - c) * (d - c) * (e - a)) /
-         3;
-}
-
-// Bends a piece of the bump off its cylinder along -`outwards`, by a cubic in each parameter with a
-// double root where the piece touches the round (across) and where it meets the middle piece
-// (along), and a single one at its other border each way, so that every edge stays on it.
-void Bend(SLB_tag piece, const Vec3& contact, double yJoin, double yFar, const Vec3& outwards) {
-  const Surface& cylinder = SurfaceOf(piece);
-  BSurface spline = Approximate(cylinder, ShapeOfFace(piece).ParameterBox(), 1e-11);
-  if (!spline.weights.empty() || spline.u.degree != 3 || spline.v.degree != 3) {
-    throw std::runtime_error("Not a plain bicubic");
-  }
-  const Surface fitted{spline};
-  const UVBox box = ShapeOfFace(piece).ParameterBox();
-  const UV atJoin = fitted.Project({contact.x, yJoin, contact.z}).uv;
-  const UV atFar = fitted.Project({contact.x, yFar, contact.z}).uv;
-  const bool alongU = std::abs(atFar.u - atJoin.u) > std::abs(atFar.v - atJoin.v);
-  const double across = alongU ? atJoin.v : atJoin.u;
-  const Interval& acrossRange = alongU ? box.v : box.u;
-  const double acrossEnd = std::abs(acrossRange.low - across) > std::abs(acrossRange.high - across)
-                               ? acrossRange.low
-                               : acrossRange.high;
-  const double along = alongU ? atJoin.u : atJoin.v, alongEnd = alongU ? atFar.u : atFar.v;
-  // Each cubic is largest, at 4/27 of its span cubed, two thirds of the way from its double root.
-  const double peak = 4.0 / 27 * std::pow(std::abs(acrossEnd - across), 3) * 4.0 / 27 *
-                      std::pow(std::abs(alongEnd - along), 3);
-  const auto values = [](const BSurface::Direction& direction, double c, double e) {
-    std::vector<double> result;
-    for (int i = 0; i < direction.Count(); ++i) {
-      result.push_back(CubicWithDoubleRoot(
-          std::span(direction.knots).subspan(static_cast<std::size_t>(i) + 1, 3), c, e));
-    }
-    return result;
-  };
-  const std::vector<double> inU =
-      alongU ? values(spline.u, along, alongEnd) : values(spline.u, across, acrossEnd);
-  const std::vector<double> inV =
-      alongU ? values(spline.v, across, acrossEnd) : values(spline.v, along, alongEnd);
-  for (int i = 0; i < spline.u.Count(); ++i) {
-    for (int j = 0; j < spline.v.Count(); ++j) {
-      spline.points[static_cast<std::size_t>(i * spline.v.Count() + j)] -=
-          std::abs(kRingBend * inU[static_cast<std::size_t>(i)] * inV[static_cast<std::size_t>(j)] /
-                   peak) *
-          outwards;
-    }
-  }
-  Editor editor;
-  editor.SetSurface(piece, Surface{spline}, GetFace(piece).sense);
-  editor.Commit();
-}
-
-}  // namespace
-
-SLB_tag MakeRoundOnABentRing() {
-  const RingLayout ring;
-  const double mm = kMm;
-  const SLB_tag bar = MakeProfiledBar({{0, 0},
-                                       {30 * mm, 0},
-                                       {30 * mm, 5 * mm},
-                                       {20 * mm, 5 * mm, 2 * ring.half},
-                                       {kRingWallX, 5 * mm},
-                                       {kRingWallX, 20 * mm},
-                                       {0, 20 * mm}},
-                                      kRingLength);
-  BlendEdgesAt(bar, {{kRingWallX, kRingLength / 2, 5 * mm}}, kRingRoundRadius);
-  const Vec3 top{ring.axis.x, 0, ring.axis.z + kRingRadius};
-  const SLB_tag bump = FaceAt(bar, ToRecord(ring.At(top, kRingLength / 2)));
-  const Surface& cylinder = SurfaceOf(bump);
-  const UV low = cylinder.Project(ring.At(top, kRingOuter)).uv;
-  const UV high = cylinder.Project(ring.At(top, kRingOuter + kRingMiddle)).uv;
-  const UV far = cylinder.Project(ring.At(top, 0)).uv;
-  const bool alongU = std::abs(far.u - low.u) > std::abs(far.v - low.v);
-  // The piece that reaches the far end holds each place in turn.
-  for (const UV& at : {low, high}) {
-    MustSucceed(SLB_FACE_split_at_param(
-        FaceAt(bar, ToRecord(ring.At(top, kRingLength - kRingOuter / 2))), alongU ? at.u : at.v,
-        alongU ? SLB_param_u_c : SLB_param_v_c, nullptr, nullptr, nullptr, nullptr));
-  }
-  const Vec3 outwards = Unit(ring.onBump - ring.axis);
-  Bend(FaceAt(bar, ToRecord(ring.At(top, kRingOuter / 2))), ring.onBump, kRingOuter, 0, outwards);
-  Bend(FaceAt(bar, ToRecord(ring.At(top, kRingLength - kRingOuter / 2))), ring.onBump,
-       kRingOuter + kRingMiddle, kRingLength, outwards);
-  return bar;
-}
-
-SLB_vector_s OnRoundOnABentRing() {
-  const RingLayout ring;
-  const Vec3 onWall{kRingWallX, 0, ring.ball.z};
-  const Vec3 middle =
-      ring.ball + kRingRoundRadius * Unit(Unit(onWall - ring.ball) + Unit(ring.onBump - ring.ball));
-  return ToRecord(ring.At(middle, kRingLength / 2));
-}
-
-std::vector<SLB_vector_s> OnBentRingPieces() {
-  // Just past the round's edge, where the pieces have barely left the cylinder.
-  const RingLayout ring;
-  const double turn = 1e-3;
-  const Vec3 from = ring.onBump - ring.axis;
-  const Vec3 top = ring.axis + Vec3{from.x * std::cos(turn) + from.z * std::sin(turn), 0,
-                                    from.z * std::cos(turn) - from.x * std::sin(turn)};
-  return {ToRecord(ring.At(top, kRingOuter / 2)),
-          ToRecord(ring.At(top, kRingOuter + kRingMiddle / 2)),
-          ToRecord(ring.At(top, kRingLength - kRingOuter / 2))};
 }

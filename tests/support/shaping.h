@@ -83,26 +83,6 @@ SLB_tag MakeCappedShortRound(double precision);
 SLB_vector_s OnCappedShortRound();
 SLB_vector_s InCappingPatch();
 
-// A bar kRingLength deep (y), at the size of a key top, in metres, whose low part is topped by a
-// bump: an arc of a cylinder of radius kRingRadius about an axis along y, from the foot of an
-// upright wall at x = kRingWallX to 10 mm beyond it, both ends at z = 5 mm. The concave edge
-// between wall and bump is rounded to kRingRoundRadius. The bump is three faces along y,
-// kRingOuter, kRingMiddle and kRingOuter long, as a file may write the ring under a key's dish:
-// the outer two are bicubics that keep to the cylinder along each of their edges, and touch the
-// round along its edge as the cylinder does, but bend off it inside, by up to kRingBend. A ball
-// that rolls on one of them and on the wall misses the others once the wall moves.
-inline constexpr double kRingRadius = 6.5e-3;
-inline constexpr double kRingRoundRadius = 3.8e-3;
-inline constexpr double kRingOuter = 3.3e-3;
-inline constexpr double kRingMiddle = 0.185e-3;
-inline constexpr double kRingLength = 2 * kRingOuter + kRingMiddle;
-inline constexpr double kRingBend = 3e-5;
-inline constexpr double kRingWallX = 10e-3;
-SLB_tag MakeRoundOnABentRing();
-// A point on the round, and one on each piece of the bump beside it, from y = 0 up.
-SLB_vector_s OnRoundOnABentRing();
-std::vector<SLB_vector_s> OnBentRingPieces();
-
 // --- A position in which nothing lines up with the axes ---
 
 SLB_tag TurnSkew(SLB_tag body);

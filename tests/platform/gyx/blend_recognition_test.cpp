@@ -4,26 +4,21 @@
 
 #include <cmath>
 
-#include "blends/recognition.h"
 #include "corvane/editor.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
 #include "gyx/blends.h"
-#include "stored/measures.h"
 #include "support/shaping.h"
 
 namespace {
 
 using namespace corvane;
-using gyx::kStoredTolerance;
-using gyx::UnderRunOf;
 using testing::DoubleNear;
 using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
 using testing::UnorderedElementsAre;
-using testing::UnorderedElementsAreArray;
 
 using BlendRecognitionTest = KernelTest;
 
@@ -220,31 +215,6 @@ TEST_F(BlendRecognitionTest, AFreeFormRoundCappedByAPatchRollsOnItsWalls) {
   const GYX_blend_data_s& data = chains[0].data.at(0);
   EXPECT_THAT(data.unders, UnorderedElementsAre(Tags{end}, Tags{front}));
   EXPECT_THAT(data.parameters, Each(DoubleNear(kCappedRoundRadius, 1e-6)));
-}
-
-// A file may write an under in pieces along the round, joined smoothly and bent a little apart
-// where the ball does not touch them: the ball rests on every piece, but on no face that caps the
-// round at its end, nor on the other side's under.
-TEST_F(BlendRecognitionTest, FindsEveryPieceOfAnUnderThatTheBallRestsOn) {
-  const Tag bar = MakeRoundOnABentRing();
-  const Tag round = FaceAt(bar, OnRoundOnABentRing());
-  const Tag wall = FaceAt(bar, {kRingWallX, kRingLength / 2, 15e-3});
-  Tags pieces;
-  for (const SLB_vector_s& at : OnBentRingPieces()) pieces.push_back(FaceAt(bar, at));
-  for (Tag piece : pieces) {
-    EXPECT_THAT(UnderRunOf(round, piece, wall, kRingRoundRadius, false, kStoredTolerance),
-                UnorderedElementsAreArray(pieces));
-  }
-  EXPECT_THAT(UnderRunOf(round, wall, pieces[1], kRingRoundRadius, false, kStoredTolerance),
-              ElementsAre(wall));
-
-  // The upright round runs at its top into a corner patch that rolls on its side at high x too.
-  const Tag block = MakeBlendedCorner({0, 0, 0}, {100, 60, 40});
-  const double out = kCornerBlendRadius * (1 - std::sqrt(0.5));
-  const Tag upright = FaceAt(block, {100 - out, out, 10});
-  const Tag side = FaceAt(block, {100, 30, 10}), front = FaceAt(block, {50, 0, 10});
-  EXPECT_THAT(UnderRunOf(upright, side, front, kCornerBlendRadius, true, kStoredTolerance),
-              ElementsAre(side));
 }
 
 TEST_F(BlendRecognitionTest, ALabelAnswersInPlaceOfGeometry) {

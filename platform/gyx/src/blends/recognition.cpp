@@ -482,28 +482,6 @@ std::optional<GYX_blend_data_s> RecogniseBlend(Tag face, double tolerance) {
   return surface.IsAnalytic() ? std::nullopt : RecogniseFreeForm(face, tolerance);
 }
 
-Tags UnderRunOf(Tag round, Tag under, Tag otherUnder, double radius, bool convex,
-                double tolerance) {
-  const Ball ball{radius, convex};
-  const std::vector<Border> borders = SmoothBordersOf(round);
-  const auto joinsSmoothly = [](Tag face, Tag other) {
-    return std::ranges::any_of(EdgesOf(face), [&](Tag edge) {
-      return OtherFace(edge, face) == other && IsSmoothEdge(edge);
-    });
-  };
-  Tags run{under};
-  for (std::size_t i = 0; i < run.size(); ++i) {
-    for (const Border& border : borders) {
-      const Tag next = border.neighbour;
-      if (next == otherUnder || std::ranges::count(run, next) || !joinsSmoothly(run[i], next) ||
-          !ball.Touches(border, tolerance) || !RunsAlongSpine(ball, border, otherUnder))
-        continue;
-      run.push_back(next);
-    }
-  }
-  return run;
-}
-
 std::optional<GYX_blend_data_s> RecogniseChamfer(Tag face) {
   const std::optional<GYX_blend_data_s> data = RecogniseEdgeChamfer(face);
   return data ? data : RecogniseVertexChamfer(face);

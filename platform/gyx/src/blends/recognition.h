@@ -23,13 +23,6 @@ bool IsSmoothEdge(Tag edge);
 // `tolerance` is how far the ball may be from touching.
 std::optional<GYX_blend_data_s> RecogniseBlend(Tag face, double tolerance);
 
-// The faces on which a round's ball rests on the side of `under`, as a file may write the under in
-// pieces along the round: `under`, and each face that runs on from one of them across a smooth
-// edge and meets the round along its spine, the ball of `radius` touching it there to within
-// `tolerance`. The ball lies behind the unders if `convex`; `otherUnder` is the under of the other
-// side, which is never one of them. In the order found, `under` first.
-Tags UnderRunOf(Tag round, Tag under, Tag otherUnder, double radius, bool convex, double tolerance);
-
 // The face cuts off the edge in which two of its neighbours would meet; of several such pairs, the
 // nearest together. Or it is the triangle between three such chamfers.
 std::optional<GYX_blend_data_s> RecogniseChamfer(Tag face);
