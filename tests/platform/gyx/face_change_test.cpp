@@ -3829,4 +3829,37 @@ TEST_P(FaceChangeTest, PartsAVertexAtWhichAFreeFormFootInTwoEdgesTouchesAnEdge) 
   }
 }
 
+// Two blocks meet across the plane x = 0, the wall of the one at x > 0 standing 2 um back from the
+// other's wall y = 0 at the seam: parallel to it, leaning away from it a little or steeply, or
+// leaning towards it. The proud block's end shows a strip that narrow above the other's top. The
+// wall that stood back is pushed out past the proud one, closing the strip. Where the walls are
+// parallel or lean apart, the end comes back as a step facing the other way, up to where the
+// pushed wall crosses it: had the walls met in an edge, that edge would run out along the pushed
+// wall to where they cross and cut a wedge out of the pushed block. Where they lean together they
+// cross over the proud wall, and the pushed wall runs on over it to meet it there, as it would
+// have done had there been no strip at all.
+TEST_P(FaceChangeTest, PushesAWallOutPastTheWallThatStandsProudOfItAcrossASeam) {
+  constexpr double kSide = 20, kHigh = 10, kBack = 200 * kLinearTolerance;
+  for (const double lean : {0.0, 0.5 * kPi / 180, 30 * kPi / 180, -30 * kPi / 180}) {
+    const SLB_tag proud = MakeBlock(kSide, kSide, kSide, {-kSide, -kSide, 0});
+    const SLB_tag other = MakePrism(
+        {{0, -kSide}, {kSide, -kSide}, {kSide, -kBack - kSide * std::tan(lean)}, {0, -kBack}},
+        kHigh);
+    MoveBody(other, {0, 0, kSide - kHigh});
+    Use(UniteBodies(proud, other));
+    const double before = BodyVolume(body);
+    ASSERT_TRUE(IsValidSolid(body, before)) << lean;
+    const int faces = std::ssize(BodyFaces(body));
+    const SLB_tag wall = Face({kSide / 2, -kBack - kSide / 2 * std::tan(lean), kSide - kHigh / 2});
+    for (const double by : {0.1, 1.0}) {
+      const double lead = by / std::cos(lean) - kBack;  // How far the pushed wall stands proud.
+      const double overProud = lean < 0 ? kHigh * lead * lead / (2 * std::tan(-lean)) : 0;
+      EXPECT_TRUE(Gives(Change({{wall, Move(by * Vec3{std::sin(lean), std::cos(lean), 0})}}),
+                        lean < 0 ? faces : faces + 1,
+                        before + by * kSide * kHigh / std::cos(lean) + overProud))
+          << lean << " " << by;
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "change/collapse.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 #include "draft/surgery.h"
 
@@ -43,7 +46,7 @@ class Collapser {
       if (edge.IsRing() && edge.Left() == edge.Right()) DissolveEdge(draft_, scar.edge);
     }
     for (Id vertex : vertices_) TidyVertex(draft_, vertex);
-    std::erase_if(scars_, [&](const Scar& scar) { return !IsLevel(draft_.Edge(scar.edge)); });
+    std::erase_if(scars_, [&](Scar& scar) { return !GetsStepBack(scar); });
     return std::move(scars_);
   }
 
@@ -72,8 +75,10 @@ class Collapser {
 
   void Fuse(Fin fin, Fin other) {
     const Id face = draft_.FaceOf(fin);
+    const bool step = IsStep(fin, other);
     const Id edge = FuseEdges(draft_, fin, other);
     scars_.push_back({edge, face});
+    if (step) steps_[edge] = {draft_.Edge(edge).start, draft_.Edge(edge).end};
     vertices_.insert(vertices_.end(), {draft_.Edge(edge).start, draft_.Edge(edge).end});
   }
 
@@ -160,8 +165,67 @@ class Collapser {
     return !edge.IsLaminar() && Alignment(edge) <= kOpposed;
   }
 
-  bool IsLevel(const DraftEdge& edge) const {
-    if (edge.lineage.dead || edge.IsLaminar() || Alignment(edge) < kAligned) return false;
+  // The neighbour across the fin's edge: its unit normal, the direction that leads from the edge
+  // into it, and the sine through which it turns from the fin's face, below zero where the edge is
+  // convex and above where it is concave.
+  struct Turn {
+    Id face = kNone;
+    Vec3 normal;
+    Vec3 inward;
+    double sine = 0;
+  };
+
+  std::optional<Turn> TurnAt(Fin fin) const {
+    const DraftEdge& edge = draft_.Edge(fin.edge);
+    const Id neighbour = draft_.FaceOf(fin.Mate());
+    if (!edge.arc.curve || neighbour == kOutside) return std::nullopt;
+    const Vec3 middle = edge.PointAt(0.5);
+    const Vec3 normal = NormalOf(draft_.Face(neighbour).shape, middle);
+    const Vec3 inward = Cross((fin.positive ? 1 : -1) * edge.TangentNear(middle), normal);
+    return Turn{neighbour, normal, inward,
+                Dot(NormalOf(draft_.Face(draft_.FaceOf(fin)).shape, middle), inward)};
+  }
+
+  // Whether the face between the two fins is a step that comes back facing the other way once it
+  // has closed and the change carries on. It stands where it stood, so it still bounds what it
+  // bounded; it turns one way at one edge and the other way at the other; its neighbours lie
+  // nearer parallel to each other than either does to it; and of those only one has moved. That
+  // one closed the step by coming level with the other, and goes on past it. Met in an edge
+  // instead, the two would cross where the moving one runs into the other one carried on: over
+  // the one that stays, the moving face only reaches further, as it would at any edge; but over
+  // the moving face itself, the one that stays would cut a wedge out of it, however narrow the
+  // angle between them. There the step comes back.
+  bool IsStep(Fin fin, Fin other) const {
+    constexpr double kClearSine = 1e-2;
+    if (HasMoved(draft_, draft_.FaceOf(fin))) return false;
+    std::optional<Turn> moving = TurnAt(fin), staying = TurnAt(other);
+    if (!moving || !staying || moving->sine * staying->sine >= 0) return false;
+    const double between = Length(Cross(moving->normal, staying->normal));
+    if (std::min(std::abs(moving->sine), std::abs(staying->sine)) <= between + kClearSine ||
+        Dot(moving->normal, staying->normal) <= 0) {
+      return false;
+    }
+    if (HasMoved(draft_, staying->face)) std::swap(moving, staying);
+    if (!HasMoved(draft_, moving->face) || HasMoved(draft_, staying->face)) return false;
+    // A face at the step's concave edge moves out to close it, one at its convex edge moves in.
+    // Carried on, the face that stays comes nearer the moving one over the moving one exactly
+    // where it leans towards the way that one goes.
+    return moving->sine * Dot(moving->inward, staying->normal) < 0;
+  }
+
+  // Whether the scar is level, or closed a step that comes back. The step comes back along its
+  // own scar, between the corners where it closed: a scar since joined to an edge beside it, or
+  // split by one laid along it, no longer says where, and is marked so.
+  bool GetsStepBack(Scar& scar) const {
+    const DraftEdge& edge = draft_.Edge(scar.edge);
+    if (const auto step = steps_.find(scar.edge); step != steps_.end()) {
+      const auto [start, end] = step->second;
+      scar.bounded = !edge.lineage.dead && ((edge.start == start && edge.end == end) ||
+                                            (edge.start == end && edge.end == start));
+      return true;
+    }
+    if (edge.lineage.dead || edge.IsLaminar()) return false;
+    if (Alignment(edge) < kAligned) return false;
     const Surface &left = draft_.Face(edge.Left()).shape.surface,
                   &right = draft_.Face(edge.Right()).shape.surface;
     if (!left.As<Plane>()) return AreCoincident(left, right, reach_);
@@ -178,6 +242,7 @@ class Collapser {
   std::size_t zipped_ = 0;  // How many of them have been looked at.
   std::size_t zipsLeft_;
   std::vector<Scar> scars_;
+  std::map<Id, std::pair<Id, Id>> steps_;  // The scars where a step closed, and their ends then.
 };
 
 }  // namespace

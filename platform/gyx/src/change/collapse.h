@@ -10,6 +10,7 @@ namespace gyx {
 struct Scar {
   Id edge = kNone;
   Id face = kNone;
+  bool bounded = true;  // Whether the edge still runs just where the face closed.
 };
 
 // What to do where a wall, or a gap, has lost all its thickness.
@@ -20,7 +21,9 @@ enum class Walls {
 
 // Contracts the edges and closes the bands, then fuses the edges that this lays on one another, in
 // whole or in part. Answers the scars that have the same surface on both sides, as where a step
-// has become level. The draft is left loose, and may have vertices of many faces.
+// has become level, and those where a step that stands still closed as one neighbour came level
+// with the other and goes on past it over its own side: each is to have its step back, facing the
+// other way. The draft is left loose, and may have vertices of many faces.
 std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished, Walls walls);
 
 }  // namespace gyx

@@ -936,8 +936,10 @@ class Follower {
     return false;
   }
 
-  // Gives a step that has become level its face back, unless it stays level.
+  // Gives a step that has become level its face back, unless it stays level. A step whose scar
+  // no longer runs just where it closed cannot be given back its own bounds.
   void ReverseStep(const Scar& scar) {
+    Require(scar.bounded, GYX_ERROR_geometry_failed_c);
     const Placements last = SurfacesAt(1);
     const auto surfaceOf = [&](Id face) {
       return (last.contains(face) ? last.at(face).shape : draft_.Face(face).shape).surface;
