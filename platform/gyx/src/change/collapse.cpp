@@ -197,11 +197,15 @@ class Collapser {
   // angle between them. There the step comes back.
   bool IsStep(Fin fin, Fin other) const {
     constexpr double kClearSine = 1e-2;
+    // A strip that turns less than this from its walls is a facet of a face that bends, whose
+    // neighbours cross near where it closed.
+    constexpr double kSteepSine = 0.5;
     if (HasMoved(draft_, draft_.FaceOf(fin))) return false;
     std::optional<Turn> moving = TurnAt(fin), staying = TurnAt(other);
     if (!moving || !staying || moving->sine * staying->sine >= 0) return false;
     const double between = Length(Cross(moving->normal, staying->normal));
-    if (std::min(std::abs(moving->sine), std::abs(staying->sine)) <= between + kClearSine ||
+    if (std::min(std::abs(moving->sine), std::abs(staying->sine)) <=
+            std::max(between + kClearSine, kSteepSine) ||
         Dot(moving->normal, staying->normal) <= 0) {
       return false;
     }
