@@ -3862,4 +3862,48 @@ TEST_P(FaceChangeTest, PushesAWallOutPastTheWallThatStandsProudOfItAcrossASeam) 
   }
 }
 
+// A face that bends gently, written as facets 1 mm wide whose slopes zigzag by about a degree about
+// the bend. A facet pushed in by a few hundredths closes, and so does the one beside it, and the
+// facets either side of the two meet where they cross: neither closed facet is a step, and none
+// comes back to run on under its neighbours.
+TEST_P(FaceChangeTest, PushesInAFacetOfAFaceThatBendsInFacetsThatZigzag) {
+  constexpr double kWide = 1, kHigh = 5, kDeep = 10;
+  constexpr int kFacets = 7, kPushed = 3;
+  const auto angle = [](int facet) {
+    return (0.125 * facet + (facet % 2 == 1 ? 1.25 : 0)) * kPi / 180;
+  };
+  std::vector<Vec3> corners{{0, 0, kHigh}};  // Along the top, where the facets meet.
+  for (int facet = 0; facet < kFacets; ++facet) {
+    corners.push_back(corners.back() + kWide * Vec3{1, 0, std::tan(angle(facet))});
+  }
+  Corners outline{{0, 0}, {kFacets * kWide, 0}};
+  for (auto corner = corners.rbegin(); corner != corners.rend(); ++corner) {
+    outline.push_back({corner->x, corner->z});
+  }
+  Use(MakeProfiledBar(outline, kDeep));
+  const double before = BodyVolume(body);
+  const int faces = std::ssize(BodyFaces(body));
+  // The facets before and after the pushed one and the one it closes, met where they cross.
+  const Vec3 &a = corners[kPushed - 1], &b = corners[kPushed], &c = corners[kPushed + 2],
+             &d = corners[kPushed + 3];
+  const double t = ((c - a).x * (d - c).z - (c - a).z * (d - c).x) /
+                   ((b - a).x * (d - c).z - (b - a).z * (d - c).x);
+  const Vec3 meet = a + t * (b - a);
+  ASSERT_GT(meet.x, b.x);
+  ASSERT_LT(meet.x, c.x);
+  // What they cut off: the pushed facet and the one it closes, down to where they meet.
+  const std::vector<Vec3> cut{b, corners[kPushed + 1], c, meet};
+  double area = 0;
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    const Vec3 &p = cut[i], &q = cut[(i + 1) % cut.size()];
+    area += (q.x - p.x) * (q.z + p.z) / 2;
+  }
+  const SLB_tag pushed = Face((b + corners[kPushed + 1]) / 2 + Vec3{0, kDeep / 2, 0});
+  const Vec3 normal{-std::sin(angle(kPushed)), 0, std::cos(angle(kPushed))};
+  for (const double by : {0.05, 0.1}) {
+    EXPECT_TRUE(Gives(Change({{pushed, Move(-by * normal)}}), faces - 2, before - kDeep * area))
+        << by;
+  }
+}
+
 }  // namespace
