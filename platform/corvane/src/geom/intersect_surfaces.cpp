@@ -10,6 +10,7 @@
 #include "corvane/geom/intersect.h"
 #include "geom/marching.h"
 #include "geom/shape_traits.h"
+#include "geom/spline.h"
 #include "geom/surface_pairs.h"
 #include "geom/work_limits.h"
 
@@ -38,20 +39,37 @@ bool IsPastBorder(const Surface& surface, const Vec3& point) {
   return false;
 }
 
+// Whether the point is plainly off a free-form surface: clear of the box of the control points of
+// each of its patches, which hold it, by twice the tolerance, so that no foot rounded onto the
+// surface can come within the tolerance of it. False where that is not known.
+bool IsPlainlyOff(const Surface& surface, const Vec3& point) {
+  if (!surface.As<BSurface>()) return false;
+  const std::vector<Box3>& patches = surface.Charted().patches;
+  const Box3 near = Box3::Around(point, 2 * kLinearTolerance);
+  return !patches.empty() &&
+         std::ranges::none_of(patches, [&](const Box3& box) { return box.Overlaps(near); });
+}
+
 // The stretch of `curve` from parameter `t` on the side of `sign` that lies in `other`, up to
 // `limit`, of which `shown` is known to. Where the rest up to the limit does not lie there, its end
-// is halved down to within the tolerance of where the curve leaves.
+// is halved down to within the tolerance of where the curve leaves. A line's limit lies at the end
+// of space, so most halves end far past the surface: each that ends plainly off it is turned down
+// for a few products, as `LiesOn` would turn it down at that end, which would project it there.
 Stretch StretchOn(const Curve& curve, double t, double sign, double shown, double limit,
                   const Surface& other) {
   const auto between = [&](double from, double to) {
     const double a = t + sign * from, b = t + sign * to;
     return Interval{std::min(a, b), std::max(a, b)};
   };
+  const auto liesOn = [&](double from, double to) {
+    return !IsPlainlyOff(other, curve.Position(t + sign * to)) &&
+           LiesOn(curve, between(from, to), other);
+  };
   double good = std::min(shown, limit), bad = limit;
-  if (LiesOn(curve, between(good, limit), other)) return {limit, false};
+  if (liesOn(good, limit)) return {limit, false};
   while (curve.Length(between(good, bad)) > kLinearTolerance) {
     const double middle = (good + bad) / 2;
-    (LiesOn(curve, between(good, middle), other) ? good : bad) = middle;
+    (liesOn(good, middle) ? good : bad) = middle;
   }
   return {good, !IsPastBorder(other, curve.Position(t + sign * bad))};
 }

@@ -403,6 +403,43 @@ TEST(SurfaceIntersection, FollowsAStraightLineOfOneSurfaceOnlyAsFarAsItLiesOnThe
   EXPECT_LE(arc->Project(over).distance, kLinearTolerance);
 }
 
+// z = y² for x from 0 to 3 and y from -1 to 1, as a bicubic, everything times `scale`: each line
+// along x that it holds is a ruling, from border to border.
+Surface RuledTrough(double scale) {
+  BSurface surface{{3, {0, 0, 0, 0, 1, 1, 1, 1}}, {3, {0, 0, 0, 0, 1, 1, 1, 1}}};
+  const double ys[] = {-1, -1.0 / 3, 1.0 / 3, 1}, squares[] = {1, -1.0 / 3, -1.0 / 3, 1};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      surface.points.push_back(scale * Vec3{static_cast<double>(i), ys[j], squares[j]});
+    }
+  }
+  return surface;
+}
+
+// A plane's line that runs along a ruling of a free-form surface is their whole crossing, which
+// takes halving down to where the line leaves the surface each way, from the end of space. Halves
+// that end past the surface's control points are off it for the price of a few products, so the
+// work does not grow with how far the plane's line runs on past the part: here 600-900 points at
+// either size, where projecting each half took about 2,700, and on a follow that meets such a
+// crossing at every solve, most of its bound.
+TEST(SurfaceIntersection, FindsARulingThatAPlaneHoldsWithoutProjectingPointsFarPastTheSurface) {
+  constexpr std::uint64_t kMostPoints = 1200;
+  for (const double scale : {1.0, 1e-3}) {
+    SCOPED_TRACE(scale);
+    const Surface trough = RuledTrough(scale);
+    const Surface across = Plane{Frame::About(scale * Vec3{0, 0.5, 0}, kYAxis, kXAxis)};
+    const Vec3 start = scale * Vec3{0.5, 0.5, 0.25}, end = scale * Vec3{2.5, 0.5, 0.25};
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    const std::optional<Arc> arc = IntersectBetween(across, trough, start, kXAxis, end);
+    const std::uint64_t points = SplineSurfacePointsEvaluated() - before;
+    ASSERT_TRUE(arc);
+    ASSERT_TRUE(arc->curve.As<Line>());
+    EXPECT_TRUE(IsAt(arc->At(0), start, kLinearTolerance));
+    EXPECT_TRUE(IsAt(arc->At(1), end, kLinearTolerance));
+    EXPECT_LE(points, kMostPoints);
+  }
+}
+
 TEST(SurfaceIntersection, AWalkThatCannotArriveGivesUpAfterAFewTurns) {
   const Marcher marcher(CylinderAt({}, kXAxis, 5), Cylinder{Frame(), 3});
   const Walk walk = marcher.March(*marcher.StationNear({3, 0, 5}), kYAxis,
