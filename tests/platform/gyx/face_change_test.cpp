@@ -2174,6 +2174,39 @@ TEST_P(FaceChangeTest, MovesALedgeThatNarrowsToNothingBetweenARoundAndAWallThatT
   }
 }
 
+// A ledge 20 mm up beside a wall that goes on up behind it as the wall of a step, whose end rises
+// from the ledge. Above their seam the wall leans back from the one below by 2.4 mrad, and the seam
+// and its end at the step are held only to some microns, as a file may write them: a tenth of a
+// millimetre up, the walls are still within a micron of each other. Raised, the ledge takes the
+// wall below up with it beside the step, and the seam runs on up between the two walls, where an
+// edge of the step's end would lie along the wall above.
+TEST_P(FaceChangeTest, RaisesALedgeBesideAStepWhoseWallLeansOffTheWallBelowWithinTheTolerance) {
+  constexpr double kLedge = 20e-3, kLean = 2.4e-3, kSeam = 1e-5, kCorner = 1.1e-6;
+  const SLB_tag lower = MakeBlock(30e-3, 40e-3, kLedge, {-30e-3, -20e-3, 0});
+  const SLB_tag upper = MakeProfiledBar(
+      {{0, kLedge}, {-kLean * 20e-3, kLedge + 20e-3}, {-30e-3, kLedge + 20e-3}, {-30e-3, kLedge}},
+      20e-3);
+  MoveBody(upper, {0, -20e-3, 0});
+  const SLB_tag built = UniteBodies(lower, upper);
+  {
+    Editor editor;
+    const SLB_tag seam = EdgeAt(built, {0, -10e-3, kLedge});
+    editor.SetTolerance(seam, kSeam);
+    for (const Tag vertex : corvane::VerticesOf(seam)) editor.SetTolerance(vertex, kCorner);
+    editor.Commit();
+  }
+  Use(built);
+  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  const double before = BodyVolume(body);
+  const int faces = std::ssize(BodyFaces(body));
+  constexpr double kArea = 30e-3 * 20e-3;
+  for (const double by : {0.1e-3, 0.02e-3, -0.1e-3}) {
+    EXPECT_TRUE(Gives(Change({{Face({-15e-3, 10e-3, kLedge}), Move({0, 0, by})}}), faces,
+                      before + by * kArea))
+        << by;
+  }
+}
+
 // Above a ledge stands a narrow prism: one wall flush with the wall below and fitted as a
 // free-form face, one leaning back from it at 127 degrees. Both stand 0.3 um proud of the wall
 // below, with their edges and vertices loosened to match, as a file may write them. Raised, the

@@ -256,6 +256,12 @@ const IntersectionBranch* NearestBranch(const SurfaceIntersection& meeting, cons
   });
 }
 
+double TouchingAngle(double room, double length) {
+  constexpr double kTouchingAngle = 1e-3;
+  if (length <= 0) return kTouchingAngle;
+  return std::clamp(room / length, kTouchingAngle, kAlmostSmoothAngle);
+}
+
 std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& point) {
   if (std::optional<SurfaceIntersection> meeting = IntersectInClosedForm(a, b)) {
     std::erase_if(meeting->branches, [](const IntersectionBranch& one) { return !one.tangent; });

@@ -19,6 +19,16 @@ inline constexpr double kSmoothAngle = 1e-6;
 // Where to sample an arc: off the halves and quarters, at which designs put their coincidences.
 inline constexpr std::array kSampleFractions{0.07, 0.46, 0.89};
 
+// Faces that meet at less than this do so almost smoothly: where they stay together, a third face
+// cuts them too obliquely for their corner to be found on all three.
+inline constexpr double kAlmostSmoothAngle = 2e-2;
+
+// The angle at which faces that a file writes as touching, within `room` of each other, may meet
+// along a stretch of `length`: a thousandth of a radian, or on a short stretch as much as parts
+// them by no more than the room over its length, so that nowhere about it can they be told apart;
+// but never more than faces meet at almost smoothly.
+double TouchingAngle(double room, double length);
+
 // What a ball sweeps out: a cylinder, a torus, a pipe, or a sphere, which has no spine.
 struct Tube {
   Curve spine;

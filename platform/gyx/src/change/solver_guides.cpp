@@ -14,7 +14,6 @@
 namespace gyx {
 namespace {
 
-constexpr double kAlmostSmoothAngle = 2e-2;
 // Closer still, the line where two faces meet is known only from their edge.
 constexpr double kAllButTouchingAngle = 1e-3;
 
@@ -460,10 +459,11 @@ Solver::Guide Solver::LooseChordGuide(const DraftEdge& edge, const Curve& straig
   if (room <= kLinearTolerance) return {};
   const Vec3 &start = draft_.Vertex(edge.start).position, &end = draft_.Vertex(edge.end).position;
   const OrientedSurface &left = ShapeOf(edge.Left()), &right = ShapeOf(edge.Right());
+  const double turn = TouchingAngle(room, Distance(start, end));
   const bool touches = std::ranges::all_of(std::array{0.0, 0.25, 0.5, 0.75, 1.0}, [&](double f) {
     const Vec3 point = left.surface.Project(Lerp(start, end, f)).position;
     return std::abs(right.surface.SignedDistance(point)) <= room &&
-           AreParallel(NormalOf(left, point), NormalOf(right, point), kAllButTouchingAngle);
+           AreParallel(NormalOf(left, point), NormalOf(right, point), turn);
   });
   if (!touches) return {};
   return {.curve = Projected(straight, left.surface), .tolerance = room};

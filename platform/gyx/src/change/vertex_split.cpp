@@ -396,7 +396,14 @@ class Planner {
     if (before == kOutside || after == kOutside || before == after) return std::nullopt;
     if (solver_.IsPlaced(before) || solver_.IsPlaced(after)) return std::nullopt;
     const DraftEdge& edge = draft_.Edge(ring_[spoke].edge);
-    if (!edge.arc.curve || edge.start == edge.end || !IsSmooth(draft_, edge)) return std::nullopt;
+    // The faces of an exact spoke are tangent along it. Those of a loose one may meet there at the
+    // angle at which they touch, and never do where they meet less than almost smoothly.
+    const auto isSmoothAt = [&](double angle) {
+      return IsSmooth(draft_, edge, edge.tolerance > 0 ? angle : kSmoothAngle);
+    };
+    if (!edge.arc.curve || edge.start == edge.end || !isSmoothAt(kAlmostSmoothAngle)) {
+      return std::nullopt;
+    }
     const Solver::Guide& guide = solver_.GuideOf(ring_[spoke].edge);
     if (guide.torn || !guide.curve) return std::nullopt;
 
@@ -426,12 +433,15 @@ class Planner {
       if (other == spoke || !draft_.Edge(ring_[other].edge).arc.curve) continue;
       if (Dot(*to - ends_[other], draft_.Heading(ring_[other])) < -kSamePoint) return std::nullopt;
     }
+    // The faces touch along the spoke and all along the run, as near as they then are to being one.
+    const double turn = TouchingAngle(room, Distance(from, *to));
+    if (!isSmoothAt(turn)) return std::nullopt;
     const OrientedSurface &left = solver_.ShapeOf(before), &right = solver_.ShapeOf(after);
     const bool touches = std::ranges::all_of(kSampleFractions, [&](double fraction) {
       const Vec3 point = Lerp(from, *to, fraction);
       return std::abs(left.surface.SignedDistance(point)) <= room &&
              std::abs(right.surface.SignedDistance(point)) <= room &&
-             AreParallel(NormalOf(left, point), NormalOf(right, point), kTouchingAngle);
+             AreParallel(NormalOf(left, point), NormalOf(right, point), turn);
     });
     return touches ? to : std::nullopt;
   }
