@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
 #include "corvane/geom/face_checks.h"
 #include "corvane/geom/work.h"
 #include "edit_fixture.h"
@@ -139,6 +140,43 @@ TEST_P(ClashRepairTest, ABossOverhangsTheEdgeAndUnitesWithAnother) {
   EXPECT_TRUE(Gives(moved(50), 11, 240000 + 3000 * kPi));
   const double lens = 200 * kPi / 3 - 50 * std::sqrt(3);
   EXPECT_TRUE(Gives(moved(-20), 10, 240000 + 3000 * kPi - 10 * lens));
+}
+
+// A round boss on a top written as a free-form face, on a surface that reaches past the block's
+// side, moved until it overhangs that side: the top's piece under the overhang is a face of its
+// own. Where the overhang is a sliver, that piece is under a micrometre wide though the top is
+// broad, and it stands on the top's surface past its border, a guess at how the file's surface
+// goes on. On a plane the surface past the border is the geometry's own.
+TEST_P(ClashRepairTest, ABossOverhangsTheEdgeOfAFreeFormTopOnlyByMoreThanASliver) {
+  for (const bool isFreeForm : {true, false}) {
+    SCOPED_TRACE(isFreeForm ? "free-form top" : "flat top");
+    const SLB_tag block = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10, 60)});
+    if (isFreeForm) {
+      const SLB_tag top = FaceAt(block, {20, 30, 40});
+      corvane::UVBox window = corvane::ShapeOfFace(top).ParameterBox();
+      for (int i : {0, 1}) {
+        const double reach = window[i].Length() / 5;
+        window[i].low -= reach;
+        window[i].high += reach;
+      }
+      corvane::Editor editor;
+      editor.SetSurface(top, corvane::Approximate(corvane::SurfaceOf(top), window, 1e-9),
+                        corvane::GetFace(top).sense);
+      editor.Commit();
+    }
+    Use(block);
+    const auto moved = [&](double overhang) {
+      const double x = 40 + overhang;
+      return Change({{Face({60, 30, 50}), Move({x, 0, 0})}, {Face({50, 30, 60}), Move({x, 0, 0})}});
+    };
+    EXPECT_TRUE(Gives(moved(1), 9, 240000 + 2000 * kPi));
+    const GYX_error sliver = moved(1.4e-6);
+    if (isFreeForm) {
+      EXPECT_TRUE(IsRefused(sliver));
+    } else {
+      EXPECT_TRUE(Gives(sliver, 9, 240000 + 2000 * kPi));
+    }
+  }
 }
 
 TEST_P(ClashRepairTest, FeaturesElsewhereAreLeftAsTheyAreWithWhateverLiesInThem) {

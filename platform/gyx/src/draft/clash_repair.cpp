@@ -98,6 +98,39 @@ bool TurnsAPlacedFace(const Brep& solid, std::span<const TrimmedFace> faces,
   return false;
 }
 
+// Whether the cells cut a piece no wider than a sliver off a free-form face, beyond the face as it
+// stood, though the face was broader than a lump that is left out may be thick. Such a piece stands
+// on a guess at how the file's surface goes on past the face's border, where the change carried it
+// on or where the surface merely reaches further: there it grazed the corner of two faces that
+// would otherwise have met, and the cells made a sliver of it between them. That is no part of a
+// sound solid, and leaving it out would open the body, so the repair fails. On a plane or another
+// analytic surface, what lies past the border is the surface itself, and a sliver there is the
+// geometry's own.
+bool SplitsASliverOffAGuess(const Brep& solid, std::span<const TrimmedFace> faces,
+                            const PassedShapes& passed) {
+  std::map<int, std::vector<int>> pieces;  // By the face that they are pieces of.
+  for (int i = 0; i < std::ssize(solid.faces); ++i) {
+    const std::vector<int>& ids = solid.faces[i].origin.ids;
+    if (!ids.empty()) pieces[ids.front()].push_back(i);
+  }
+  return std::ranges::any_of(faces, [&](const TrimmedFace& face) {
+    const auto found = pieces.find(face.Id());
+    const auto before = passed.find(face.Id());
+    if (found == pieces.end() || found->second.size() < 2 || before == passed.end() ||
+        face.GetSurface().IsAnalytic()) {
+      return false;
+    }
+    const auto isSliverBeyond = [&](int piece) {
+      const TrimmedFace shape = solid.Shape(piece);
+      if (WidthOf(shape) > kSliverWidth * kLinearTolerance) return false;
+      const std::optional<SurfaceFoot> inside = shape.InteriorPoint();
+      return inside && !before->second.Locate(inside->position);
+    };
+    return std::ranges::any_of(found->second, isSliverBeyond) &&
+           WidthOf(face) > kSliverLumpThickness * kLinearTolerance;
+  });
+}
+
 // The faces of each lump of the solid: those that hang together by their edges.
 std::vector<std::vector<int>> LumpsOf(const Brep& solid) {
   std::vector<int> parent(solid.faces.size());
@@ -209,7 +242,8 @@ void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOp
   Require(!ReachesFarOut(faces, passed), GYX_ERROR_search_bound_c);
   std::optional<Brep> solid = KeepPositiveCells(faces, options);
   if (solid) LeaveOutSlivers(*solid);
-  Require(solid && !TurnsAPlacedFace(*solid, faces, placed, removed) && bystanders.PutBack(*solid),
+  Require(solid && !TurnsAPlacedFace(*solid, faces, placed, removed) &&
+              !SplitsASliverOffAGuess(*solid, faces, passed) && bystanders.PutBack(*solid),
           GYX_ERROR_face_clash_c);
   Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
   Write(editor, body, *solid, bystanders, passed);
