@@ -131,6 +131,80 @@ bool SplitsASliverOffAGuess(const Brep& solid, std::span<const TrimmedFace> face
   });
 }
 
+// The side of a face's surface on which a point lies: +1 where the face's normal points to, -1
+// behind it, 0 on it.
+int SideOf(const TrimmedFace& face, const Vec3& point) {
+  const double distance = face.GetSurface().Project(point).distance;
+  if (std::abs(distance) <= kLinearTolerance) return 0;
+  return (distance > 0) == face.Sense() ? 1 : -1;
+}
+
+// Whether a moved face passed over the point: it lies on one side of the face's surface as it was
+// and on the other as it is, within the box that holds the face in both places. The box, and not
+// the face's outline, bounds the sweep, for an edge of the face slides along its neighbour: where
+// a wall is drawn back into a wall that stays, it cuts back what lay between, up to that wall.
+bool PassedOver(const TrimmedFace& before, const TrimmedFace& after, const Vec3& point) {
+  if (SideOf(before, point) * SideOf(after, point) >= 0) return false;
+  Box3 box = before.Bounds();
+  box.Add(after.Bounds());
+  return box.Inflated(kLinearTolerance).Contains(point);
+}
+
+// Whether a piece of a face that kept its surface, other than a sliver, faces against that face
+// where the air that it now bounds was material before and no moved face passed over it. The walls
+// of a boss pushed down into a pocket turn over rightly, since the top that went down through the
+// floor swept what they now hold; but where a moved face runs past the end of an edge that should
+// have stopped it, the draft may carry a wall that stays on through the material behind another,
+// and the cells then make a slit of the overlap, cut into material that nothing moved.
+bool TurnsAStayingFace(const Brep& solid, std::span<const TrimmedFace> faces,
+                       const std::set<Tag>& placed, std::span<const TrimmedFace> removed,
+                       const PassedShapes& passed) {
+  std::map<int, bool> senses;
+  std::vector<std::pair<const TrimmedFace*, const TrimmedFace*>> moved;  // Before, after.
+  for (const TrimmedFace& face : faces) {
+    const auto before = passed.find(face.Id());
+    if (before == passed.end()) continue;
+    if (placed.contains(face.Id())) {
+      moved.emplace_back(&before->second, &face);
+    } else {
+      senses.emplace(face.Id(), face.Sense());
+    }
+  }
+  std::vector<TrimmedFace> shapesBefore;
+  for (const auto& [face, shape] : passed) shapesBefore.push_back(shape);
+  std::optional<BoxTree> treeBefore;
+  std::vector<TrimmedFace> shapesAfter;
+  std::optional<BoxTree> treeAfter;
+  for (int i = 0; i < std::ssize(solid.faces); ++i) {
+    const Brep::Face& piece = solid.faces[i];
+    const bool isTurned = std::ranges::any_of(piece.origin.ids, [&](int id) {
+      const auto sense = senses.find(id);
+      return sense != senses.end() && sense->second != piece.sense;
+    });
+    if (!isTurned) continue;
+    const TrimmedFace shape = solid.Shape(i);
+    const std::optional<SurfaceFoot> inside = shape.InteriorPoint();
+    if (!inside || WidthOf(shape) <= kSliverWidth * kLinearTolerance ||
+        IsLeftOfARemovedFace(shape, removed)) {
+      continue;
+    }
+    const Vec3 air =
+        inside->position + kSliverWidth * kLinearTolerance * shape.Normal(inside->position);
+    if (!treeBefore) {
+      treeBefore = TreeOf(shapesBefore);
+      for (int j = 0; j < std::ssize(solid.faces); ++j) shapesAfter.push_back(solid.Shape(j));
+      treeAfter = TreeOf(shapesAfter);
+    }
+    const bool isSwept = std::ranges::any_of(
+        moved, [&](const auto& face) { return PassedOver(*face.first, *face.second, air); });
+    if (!isSwept && Classify(air, shapesBefore, *treeBefore) == Containment::kInside &&
+        Classify(air, shapesAfter, *treeAfter) == Containment::kOutside) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The faces of each lump of the solid: those that hang together by their edges.
 std::vector<std::vector<int>> LumpsOf(const Brep& solid) {
   std::vector<int> parent(solid.faces.size());
@@ -243,7 +317,9 @@ void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOp
   std::optional<Brep> solid = KeepPositiveCells(faces, options);
   if (solid) LeaveOutSlivers(*solid);
   Require(solid && !TurnsAPlacedFace(*solid, faces, placed, removed) &&
-              !SplitsASliverOffAGuess(*solid, faces, passed) && bystanders.PutBack(*solid),
+              !SplitsASliverOffAGuess(*solid, faces, passed) &&
+              !TurnsAStayingFace(*solid, faces, placed, removed, passed) &&
+              bystanders.PutBack(*solid),
           GYX_ERROR_face_clash_c);
   Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
   Write(editor, body, *solid, bystanders, passed);
