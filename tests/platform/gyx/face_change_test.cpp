@@ -3950,4 +3950,33 @@ TEST_P(FaceChangeTest, PushesInAFacetOfAFaceThatBendsInFacetsThatZigzag) {
   }
 }
 
+// A groove across the top of a disc runs out through its round side, its end wall standing short of
+// the side. The groove's near wall is pushed across it past where the end wall meets the side,
+// closing the end wall. The end wall turns from the near wall to the round side as a step would,
+// but the floor turns up into the near wall and down over the side: beyond the end wall the side
+// bounds the groove from below as well, and the near wall, pushed on, runs into the side itself.
+// The two meet in an edge, and nothing stands out beyond the side.
+TEST_P(FaceChangeTest, PushesAGroovesWallAcrossItPastWhereItsEndWallMeetsTheRoundSide) {
+  constexpr double kRadius = 25, kHigh = 20, kFloor = 16, kNear = 19, kFar = 21;
+  constexpr double kEnd = -15, kOtherEnd = 8;  // The end wall, and the groove's other end.
+  Use(CutPocket(MakeCylinder(kRadius, kHigh), {kEnd, kNear, kFloor}, {kOtherEnd, kFar, kHigh + 1}));
+  const double before = BodyVolume(body);
+  const int faces = std::ssize(BodyFaces(body));
+  const SLB_tag wall = Face({0, kNear, (kFloor + kHigh) / 2});
+  // The integral of the disc's half chord over its height.
+  const auto underArc = [](double y) {
+    return (y * std::sqrt(kRadius * kRadius - y * y) + kRadius * kRadius * std::asin(y / kRadius)) /
+           2;
+  };
+  const double meet = std::sqrt(kRadius * kRadius - kEnd * kEnd);  // Where the end wall meets it.
+  for (const double by : {1.1, 1.5}) {
+    // What the pushed wall fills: out to the end wall, and beyond it out to the side.
+    const double filled =
+        kOtherEnd * by + (meet - kNear) * -kEnd + underArc(kNear + by) - underArc(meet);
+    EXPECT_TRUE(
+        Gives(Change({{wall, Move({0, by, 0})}}), faces - 1, before + (kHigh - kFloor) * filled))
+        << by;
+  }
+}
+
 }  // namespace

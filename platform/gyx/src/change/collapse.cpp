@@ -214,7 +214,43 @@ class Collapser {
     // A face at the step's concave edge moves out to close it, one at its convex edge moves in.
     // Carried on, the face that stays comes nearer the moving one over the moving one exactly
     // where it leans towards the way that one goes.
-    return moving->sine * Dot(moving->inward, staying->normal) < 0;
+    return moving->sine * Dot(moving->inward, staying->normal) < 0 &&
+           EndsCloseOver(fin, moving->face, staying->face);
+  }
+
+  // Whether each face that ends the step, and meets both its neighbours at a corner where it
+  // closed, leaves room for the step to come back. A floor that stays where it is, from which the
+  // step and the moving face rise and over whose rim the face that stays falls away, as at the end
+  // of a groove that runs out through a round side, does not: past the step, the face that stays
+  // bounds what lies under the floor, and the moving face runs into that face itself. A step
+  // brought back there would stand out beyond the face that stays, over nothing but the floor
+  // turned over.
+  bool EndsCloseOver(Fin fin, Id moving, Id staying) const {
+    const Id step = draft_.FaceOf(fin);
+    const Id ends[] = {draft_.Start(fin), draft_.End(fin)};
+    for (int i = 0; i < 2; ++i) {
+      const Vec3 corner = draft_.Vertex(ends[i]).position;
+      const Vec3 along = draft_.Vertex(ends[1 - i]).position - corner;  // Up the step.
+      std::map<Id, double> intoMoving, intoStaying;  // The sine of each floor's turn.
+      for (const Fin from : draft_.FinsFrom(ends[i])) {
+        for (const Fin side : {from, from.Mate()}) {
+          const Id end = draft_.FaceOf(side);
+          if (end == step || end == moving || end == staying || end == kOutside ||
+              HasMoved(draft_, end) || Dot(NormalOf(draft_.Face(end).shape, corner), along) <= 0) {
+            continue;
+          }
+          const std::optional<Turn> turn = TurnAt(side);
+          if (!turn) continue;
+          if (turn->face == moving) intoMoving[end] = turn->sine;
+          if (turn->face == staying) intoStaying[end] = turn->sine;
+        }
+      }
+      for (const auto& [end, sine] : intoMoving) {
+        const auto other = intoStaying.find(end);
+        if (sine > 0 && other != intoStaying.end() && other->second < 0) return false;
+      }
+    }
+    return true;
   }
 
   // Whether the scar is level, or closed a step that comes back. The step comes back along its
