@@ -53,9 +53,6 @@ constexpr double kGrazingShare = 2e-2;
 // Vertices are split for a move of this share of their shortest edge, or at least this far.
 constexpr double kOpeningShare = 1e-2;
 constexpr double kLeastOpening = 100 * kLinearTolerance;
-// The narrowest strip of a face that a split of a loose vertex brings out where it lies: any
-// narrower would be taken for its corners coinciding, as corners that have only begun to part are.
-constexpr double kStripWidth = 10 * kLinearTolerance;
 
 // The surfaces at one time, and what the solver made of them.
 struct Probe {
@@ -1024,7 +1021,6 @@ class Follower {
     failedOpenings_.push_back(time);
     partsLater = !probe.solution.torn.empty();
     if (probe.solution.crowded.empty()) return false;
-    if (OpenClosingStrips(probe)) return true;
 
     Draft before = draft_;
     const bool reshaped = reshaped_;
@@ -1058,113 +1054,6 @@ class Follower {
     if (fraction <= 0 || fraction >= 1) return false;
     Probe nearer = Try(Interval{time_, atGoal.time}.At(fraction / 2));
     return Accept(nearer);
-  }
-
-  // A body may hold as one vertex the end of a strip of a face narrower than the room in which it
-  // holds that vertex, as a file writes the seam face between two walls that meet to some tenths
-  // of a micron. Where the walls pass each other on the way to the probe, the strip closes and its
-  // face comes back as a step facing the other way; the vertex split there instead joins its
-  // corners the other way round from the strip, and the strip's face comes out turned. Such a
-  // vertex is split where the follow stands, with the strip as it lies, so that the strip's
-  // closing is met on the way as an edge that vanishes. Says whether any was.
-  bool OpenClosingStrips(const Probe& probe) {
-    if (crossed_) return false;
-    // Looks that open nothing are not charged to the follow's bound: the follow goes on as though
-    // they had not been taken.
-    FollowWork* work = options_.work;
-    const FollowWork spent = work ? *work : FollowWork{};
-    const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
-    const std::uint64_t settled = IntersectionCurvePointsEvaluated();
-    const auto refund = [&] {
-      if (!work) return;
-      work->solves = spent.solves;
-      work->splinePointsAtStart += SplineSurfacePointsEvaluated() - evaluated;
-      work->intersectionPointsAtStart += IntersectionCurvePointsEvaluated() - settled;
-    };
-    const Placements unchanged;  // The solvers hold on to their placements.
-    std::optional<Solver> here, there;
-    std::vector<VertexSplit> opened;
-    double closing = 1;  // The share of the jump at which the first strip closes.
-    for (Id vertex : probe.solution.crowded) {
-      if (!AreHeldLoosely({vertex})) continue;
-      if (!here) {
-        here.emplace(draft_, unchanged, DemandsAt(time_), Spending());
-        there.emplace(draft_, probe.placements, DemandsAt(probe.time), Spending());
-      }
-      const std::vector<VertexSplit> later =
-          PlanSplits(*there, vertex, options_.grow, options_.work);
-      if (later.empty()) continue;
-      std::vector<VertexSplit> now = PlanSplits(*here, vertex, options_.grow, options_.work);
-      std::erase_if(now, [&](const VertexSplit& split) {
-        return split.faults > 0 || !JoinsTheOtherWay(split, later.front());
-      });
-      if (now.empty()) continue;
-      closing = std::min(closing, ClosingShare(now.front(), later.front()));
-      opened.push_back(std::move(now.front()));
-    }
-    if (opened.empty()) {
-      refund();
-      return false;
-    }
-    Draft before = draft_;
-    const bool reshaped = reshaped_;
-    for (const VertexSplit& split : opened) ApplySplit(split, draft_);
-    const Solution unfolded = Solve(draft_, {}, DemandsAt(time_), Spending());
-    if (unfolded.IsSound()) {
-      Apply(unfolded, {}, draft_);
-      reshaped_ = true;
-      Probe halfway = Try(Interval{time_, probe.time}.At(closing / 2));
-      if (Accept(halfway)) return true;
-    }
-    draft_ = std::move(before);
-    reshaped_ = reshaped;
-    refund();
-    return false;
-  }
-
-  // The share of the jump at which the first new edge that the second split turns round has
-  // shrunk away, as its corners move at a steady pace from where the first has them.
-  static double ClosingShare(const VertexSplit& first, const VertexSplit& second) {
-    double share = 1;
-    ForEachNewEdge(first, second, [&](const Vec3& was, const Vec3& will) {
-      const double along = Dot(will, was) / Length(was);
-      if (along < 0) share = std::min(share, Length(was) / (Length(was) - along));
-    });
-    return share;
-  }
-
-  // Calls `visit` with each new edge that the two splits make between corners of the same faces,
-  // as the first and as the second have it.
-  template <typename Visit>
-  static void ForEachNewEdge(const VertexSplit& first, const VertexSplit& second, Visit visit) {
-    const auto sharesAnEdge = [](const VertexSplit::Corner& a, const VertexSplit::Corner& b) {
-      int shared = 0;
-      for (int face : a.faces) shared += static_cast<int>(std::ranges::count(b.faces, face));
-      return shared == 2;
-    };
-    for (std::size_t i = 0; i < first.corners.size(); ++i) {
-      for (std::size_t j = 0; j < i; ++j) {
-        if (!sharesAnEdge(first.corners[i], first.corners[j])) continue;
-        visit(first.corners[i].position - first.corners[j].position,
-              second.corners[i].position - second.corners[j].position);
-      }
-    }
-  }
-
-  // Whether the two splits cut the ring alike, along no spoke and with the first's corners
-  // apart, but some new edge runs between its corners the other way round in the second.
-  static bool JoinsTheOtherWay(const VertexSplit& first, const VertexSplit& second) {
-    if (first.runOn || second.runOn || first.corners.size() != second.corners.size()) return false;
-    for (std::size_t i = 0; i < first.corners.size(); ++i) {
-      const VertexSplit::Corner& corner = first.corners[i];
-      if (corner.faces != second.corners[i].faces || corner.along != kNone) return false;
-    }
-    bool apart = true, turned = false;
-    ForEachNewEdge(first, second, [&](const Vec3& was, const Vec3& will) {
-      apart = apart && Length(was) > kStripWidth;
-      turned = turned || Dot(was, will) < 0;
-    });
-    return apart && turned;
   }
 
   // Says in `ran` whether a split ran a corner along a spoke.
