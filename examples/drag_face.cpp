@@ -168,6 +168,16 @@ void FindWhatFollows(ZELMO::Interface& session, ZELMO::ConfigureAlgorithm algori
       session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, cone, other, 1);
     }
   }
+  // A round that turns a corner runs on smoothly into the rounds of the sides, a torus into each
+  // cylinder along a circle of its tube. Found so, the corner goes with the sides as one: held one
+  // by one, each face at a foot of its own, a torus could not keep to both of its cylinders.
+  for (FindGeometryType torus :
+       {FindGeometryTypeTorusMajorFull, FindGeometryTypeTorusMajorPartial}) {
+    for (FindGeometryType cylinder :
+         {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial}) {
+      session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, cylinder, torus, 1);
+    }
+  }
   // A sphere that runs on from a round face is asked for at every level: the round end of a bore,
   // or a dome, goes with the face that it closes wherever that face is found to follow, as when it
   // is coaxial with the dragged one.

@@ -2,7 +2,8 @@
 // for as an application asks for it. A torus of its own, as the rim of a disc, follows the plane
 // that it runs on from. A torus that rounds an edge runs round a corner between the faces it joins
 // and is made again from them as a blend; it does not move as a face of its own, and does not hold
-// them.
+// them. A torus that runs round a corner between rounds that are no blends, as on the top of a key,
+// goes with the rounds on either side.
 
 #include <numbers>
 #include <tuple>
@@ -144,6 +145,50 @@ TEST_P(TangentToriTest, ASideOfARoundedTabWidensItAndTheToriFollowAsBlends) {
   DragBothWays(tab, {kTabLength / 2, 0, 1}, {0, -1, 0}, {.tori = 2, .smooth = 8}, [](double by) {
     return VolumeOfBuilt([by] { return MakeRoundedTab(kTabWidth + by); });
   });
+}
+
+// A low rounded pad on a plate, as the top of a key: a square of side kPadSide with corners rounded
+// to kPadCorner, whose top edges are rounded to kPadRound, standing `height` above the plate. It is
+// lower than its rounds, so they run from its top down to the plate and meet it at a crease: a
+// cylinder along each side and a torus round each corner, each smooth at the top and with its
+// neighbours.
+constexpr double kPadSide = 10;
+constexpr double kPadCorner = 3;
+constexpr double kPadRound = 1;
+constexpr double kPadHeight = 0.6;
+constexpr double kPlateTop = 2.4;
+
+SLB_tag MakeRoundedPad(double height) {
+  const double corner = kPadCorner, side = kPadSide, turn = pi / 2;
+  const SLB_tag pad = MakePrism({{corner, 0, 0},
+                                 {side - corner, 0, turn},
+                                 {side, corner, 0},
+                                 {side, side - corner, turn},
+                                 {side - corner, side, 0},
+                                 {corner, side, turn},
+                                 {0, side - corner, 0},
+                                 {0, corner, turn}},
+                                kPlateTop + height);
+  const SLB_tag top = FaceAt(pad, {side / 2, side / 2, kPlateTop + height});
+  corvane::Owned<SLB_tag> edges;
+  MustSucceed(SLB_FACE_ask_edges(top, &edges.count, &edges.data));
+  MustSucceed(SLB_EDGE_make_blends(std::vector<SLB_tag>(edges.begin(), edges.end()), kPadRound));
+  MustSucceed(
+      SLB_BODY_subtract(pad, std::vector<SLB_tag>{MakeBlock(30, 30, kPlateTop, {-10, -10, 0})}));
+  const SLB_tag plate = MakeBlock(30, 30, 1, {-10, -10, kPlateTop - 1});
+  MustSucceed(SLB_BODY_unite(plate, std::vector<SLB_tag>{pad}));
+  return plate;
+}
+
+TEST_P(TangentToriTest, TheRoundsOfALowPadGoWithItsTopAsOne) {
+  const SLB_tag pad = MakeRoundedPad(kPadHeight);
+  ASSERT_EQ(BodyFaces(pad).size(), 15u);
+  // Each round keeps its radius and goes up or down with the top, corners and sides alike, so its
+  // crease slides on the plate. Each torus is smooth at the top and at its two cylinders.
+  DragBothWays(pad, {kPadSide / 2, kPadSide / 2, kPlateTop + kPadHeight}, {0, 0, 1},
+               {.tori = 4, .smooth = 12}, [](double by) {
+                 return VolumeOfBuilt([by] { return MakeRoundedPad(kPadHeight + by); });
+               });
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithmsBothFinders, TangentToriTest,

@@ -2,7 +2,8 @@
 
 // The finding settings under which a drag carries along what an application expects to follow:
 // coplanar faces, coaxial cylinders, and faces that meet tangentially along an edge: planes with
-// cylinders, cones and tori; cones with cones; and spheres that run on from round faces.
+// cylinders, cones and tori; cones with cones; cylinders with tori; and spheres that run on from
+// round faces.
 //
 // The second algorithm always finds them by classes. The first finds them through its table of
 // relation options, or by classes as the second does when ZELMO_FIND_BY_CLASSES is set to a
@@ -68,6 +69,16 @@ inline void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm alg
   for (FindGeometryType cone : {FindGeometryTypeConeFull, FindGeometryTypeConePartial}) {
     for (FindGeometryType other : {FindGeometryTypeConeFull, FindGeometryTypeConePartial}) {
       api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, cone, other, 1);
+    }
+  }
+  // A round that turns a corner runs on smoothly into the rounds of the sides, a torus into each
+  // cylinder along a circle of its tube. Found so, the corner goes with the sides as one: held one
+  // by one, each face at a foot of its own, a torus could not keep to both of its cylinders.
+  for (FindGeometryType torus :
+       {FindGeometryTypeTorusMajorFull, FindGeometryTypeTorusMajorPartial}) {
+    for (FindGeometryType cylinder :
+         {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial}) {
+      api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, cylinder, torus, 1);
     }
   }
   // A sphere that runs on from a round face is asked for at every level: the round end of a bore,
