@@ -180,5 +180,22 @@ TEST_F(CellsTest, FacesThatKeepTheirPassedShapesAreNotSearchedAgain) {
   EXPECT_LT(points, pointsAnew / 2) << pointsAnew;
 }
 
+// A small block overlaps the end of a larger one but for a micrometre: its side crosses an edge of
+// the larger one that far short of the corner where the edge ends. The vertex made there is taken
+// for that corner, and the piece of the edge between them has no length, wherever the seams go.
+// The faces are cut into cells once, not again with the seams elsewhere, and give nothing.
+TEST_F(CellsTest, CutsOnceWhereAPieceOfAnEdgeRunsBetweenTwoVerticesTakenForOne) {
+  const Tag body = Overlaid(MakeBlock(100, 60, 40), MakeBlock(20, 20, 20, {80 - 1e-6, -10, 30}));
+  const std::uint64_t faces = FacesOf(body).size();
+  std::uint64_t cut = FacesCutIntoCells();
+  EXPECT_FALSE(KeepPositiveCells(ShapesOf(body)));
+  EXPECT_EQ(FacesCutIntoCells() - cut, faces);
+
+  cut = FacesCutIntoCells();
+  Editor editor;
+  EXPECT_THROW(KeepPositiveCells(editor, body), Failure);
+  EXPECT_EQ(FacesCutIntoCells() - cut, faces);
+}
+
 }  // namespace
 }  // namespace corvane

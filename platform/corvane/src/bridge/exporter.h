@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "bridge/occt_geometry.h"
+#include "bridge/refit.h"
 #include "bridge/seams.h"
 
 namespace corvane::bridge {
@@ -25,12 +26,15 @@ namespace corvane::bridge {
 // with them elsewhere.
 inline constexpr int kAttempts = 3;
 
-// Returns what `work(attempt)` does, the first time that it does not fail.
+// Returns what `work(attempt)` does, the first time that it does not fail. A failure that the seams
+// did not make is not tried again.
 template <typename Work>
 decltype(auto) Persevere(Work&& work) {
   for (int attempt = 0;; ++attempt) {
     try {
       return Guarded([&] { return work(attempt); });
+    } catch (const FailureOfWhatWentOut&) {
+      Fail(SLB_ERROR_operation_failed_c);
     } catch (const Failure& failure) {
       if (failure.code == SLB_ERROR_unsupported_c) throw;
       if (attempt + 1 == kAttempts) Fail(SLB_ERROR_operation_failed_c);

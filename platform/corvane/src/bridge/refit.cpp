@@ -202,12 +202,27 @@ class EdgeFitter {
                                     (edge.sense ? end : start).position,
                                     std::max({kLinearTolerance, start.tolerance, end.tolerance}));
     }
+    if (edge.arc.range.Length() <= 0 && JoinsVerticesThatWentOutAtOnePlace(edge)) {
+      throw FailureOfWhatWentOut{{SLB_ERROR_bad_geometry_c}};
+    }
     Require(edge.arc.range.Length() > 0, SLB_ERROR_bad_geometry_c);
     edge.tolerance = ToleranceFor(GapAlong(edge.arc));
   }
 
  private:
   bool IsRing() const { return edge_.start == Brep::kNoVertex; }
+
+  // Whether the edge is a piece of one that went out, and runs between two vertices that are put
+  // back where vertices went out, at one place. Where the cut crosses an edge within the reach of
+  // the vertex at its end, the vertex that it makes there is taken for that one, and the piece of
+  // the edge between the two has no length.
+  bool JoinsVerticesThatWentOutAtOnePlace(const Brep::Edge& edge) const {
+    if (IsRing() || edge.start == edge.end || edge.origin.ids.empty()) return false;
+    const Brep::Vertex &start = brep_.vertices[edge.start], &end = brep_.vertices[edge.end];
+    return !start.origin.ids.empty() && !end.origin.ids.empty() &&
+           AreCoincident(start.position, end.position,
+                         std::max({kLinearTolerance, start.tolerance, end.tolerance}));
+  }
 
   // Samples of an edge that is only a few tolerances long are near any curve that passes through
   // them, also one across them: the curve must take the ends at least half as far apart.

@@ -20,6 +20,11 @@ struct RoughEdge {
   Curve offered;
 };
 
+// A failure that lies in what went out, not in where its seams were put: an edge of no length
+// between two vertices that are put back at one place where vertices went out. Trying again with
+// the seams elsewhere brings it back the same.
+struct FailureOfWhatWentOut : Failure {};
+
 // Works out the arc of every edge, and the position of every vertex at one, from the surfaces of
 // their faces. `rough` is parallel to the edges. Where the surfaces do not meet to within the
 // linear tolerance, the edges and vertices stay where they were and become tolerant.
