@@ -802,6 +802,41 @@ TEST_P(FaceChangeTest, TellsTheSideOfABlendsBallOnlyBeyondTheToleranceOfItsEdges
   }
 }
 
+// An inside corner along z between the wall x = 0 and the floor y = 0 of an L, rounded to 1, and a
+// groove across it, square in section and set on its corner, whose top edge runs along x at kApex,
+// a little above where the round leaves the wall: the round is in two pieces along its length.
+// Raised by more than kApex - 1, the floor lifts that edge of the round past the groove's top, and
+// the round runs on over the groove as one face.
+TEST_P(FaceChangeTest, JoinsThePiecesOfARoundThatARaisedFloorLiftsOverAGrooveBetweenThem) {
+  constexpr double kApex = 1.05;
+  const double half = std::sqrt(2.0);  // Of the groove's diagonal.
+  const Corners outline{{-5, -5, 0}, {5, -5, 0}, {5, 0, 0}, {0, 0, 0}, {0, 5, 0}, {-5, 5, 0}};
+  const SLB_tag groove = MakeBlock(5, 2, 2, {-2, kApex - half - 1, 4});
+  TurnBody(groove, {0, kApex - half, 5}, {1, 0, 0}, kPi / 4);
+  Use(SubtractBody(BlendEdgesAt(MakePrism(outline, 10), {{0, 0, 5}}, 1), groove));
+  const double in = 1 - kDiagonal;
+  const SLB_tag floor = Face({4, 0, 2}), near = Face({in, in, 2}), far = Face({in, in, 8});
+  ASSERT_NE(near, far);
+  for (double by : {0.02, 0.1}) {
+    SCOPED_TRACE(by);
+    // The groove, 2 (kApex - y) wide at a height y on its upper half, takes from x = -2 to 3: the
+    // wall's 2 all the way, the floor's 3 below `by`, and beside the round what lies between the
+    // wall and the quarter circle, 1 - sqrt(1 - u^2) wide at a depth u below the round's edge on
+    // the wall, where the groove is 2 (u - h) wide: `beside` is a primitive of half their product.
+    const double h = 1 + by - kApex;
+    const auto beside = [&](double u) {
+      return u * u / 2 - h * u + std::pow(1 - u * u, 1.5) / 3 +
+             h * (u * std::sqrt(1 - u * u) + std::asin(u)) / 2;
+    };
+    const double taken =
+        2 * 4 + 3 * (4 - (kApex - by) * (kApex - by)) + 2 * (beside(1) - beside(std::max(h, 0.0)));
+    const bool joins = h > 0;
+    EXPECT_TRUE(Gives(Change(WithBlends(floor, Offset(by))), joins ? 15 : 16,
+                      10 * (76 + 5 * by - kPi / 4) - taken));
+    EXPECT_EQ(IsTracked(GYX_track_merged_c, near) && IsTracked(GYX_track_merged_c, far), joins);
+  }
+}
+
 TEST_P(FaceChangeTest, CarriesBlendsRoundCorners) {
   Use(BlendAllEdges(Block(), 5));
   const FaceChanges changes = WithBlends(Face({50, 30, 40}), Move({0, 0, 10}));

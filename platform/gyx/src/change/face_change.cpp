@@ -537,7 +537,7 @@ class FaceChanger {
               .allowDisjoint = options_.allow_disjoint,
               .mergeFaces = options_.merge_faces},
              editor_);
-    RequireBlendsKept(work);
+    RequireBlendsKept(work, attempt.draft);
     const auto hasDied = [](Id face) { return IsInModel(face) && !IsLive(face); };
     if (std::ranges::any_of(attempt.draft.ChangedFaces(), hasDied)) shrunk_.push_back(work.body);
     extensions_.push_back(std::move(attempt.extensions));
@@ -545,11 +545,19 @@ class FaceChanger {
   }
 
   // A blend or chamfer is given a record to be remade, never to be lost: one that has shrunk away
-  // was asked for a shape that its unders cannot hold.
-  void RequireBlendsKept(const BodyChange& work) const {
+  // was asked for a shape that its unders cannot hold. A piece of one that the draft merged into
+  // another piece of a blend being remade lives on in it, as where what parted two pieces of one
+  // round has run out between them.
+  void RequireBlendsKept(const BodyChange& work, const Draft& draft) const {
+    const auto isBlend = [&](Tag face) {
+      return std::ranges::count(work.faces, face) > 0 &&
+             plan_.ChangeOf(face)->Type() == GYX_change_blend_c;
+    };
     for (Tag face : work.faces) {
-      const bool isBlend = plan_.ChangeOf(face)->Type() == GYX_change_blend_c;
-      Require(!isBlend || IsLive(face), GYX_ERROR_blend_failed_c);
+      if (!isBlend(face)) continue;
+      Id heir = face;
+      while (!IsLive(heir) && heir != kNone) heir = draft.Face(heir).lineage.heir;
+      Require(heir != kNone && isBlend(heir), GYX_ERROR_blend_failed_c);
     }
   }
 
