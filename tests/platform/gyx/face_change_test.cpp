@@ -817,7 +817,7 @@ TEST_P(FaceChangeTest, JoinsThePiecesOfARoundThatARaisedFloorLiftsOverAGrooveBet
   const double in = 1 - kDiagonal;
   const SLB_tag floor = Face({4, 0, 2}), near = Face({in, in, 2}), far = Face({in, in, 8});
   ASSERT_NE(near, far);
-  for (double by : {0.02, 0.1}) {
+  for (double by : {0.02, 0.1, 0.4}) {
     SCOPED_TRACE(by);
     // The groove, 2 (kApex - y) wide at a height y on its upper half, takes from x = -2 to 3: the
     // wall's 2 all the way, the floor's 3 below `by`, and beside the round what lies between the
@@ -832,6 +832,57 @@ TEST_P(FaceChangeTest, JoinsThePiecesOfARoundThatARaisedFloorLiftsOverAGrooveBet
         2 * 4 + 3 * (4 - (kApex - by) * (kApex - by)) + 2 * (beside(1) - beside(std::max(h, 0.0)));
     const bool joins = h > 0;
     EXPECT_TRUE(Gives(Change(WithBlends(floor, Offset(by))), joins ? 15 : 16,
+                      10 * (76 + 5 * by - kPi / 4) - taken));
+    EXPECT_EQ(IsTracked(GYX_track_merged_c, near) && IsTracked(GYX_track_merged_c, far), joins);
+  }
+}
+
+// The L again, with a groove across the corner from y = -2 up to kTop under the wall, its top edges
+// rounded to 0.2, so that on the wall the round's edge meets those rounds, which turn into the top
+// smoothly: once the floor has risen by kTop - 1, that edge lies all along the top's edge with the
+// wall at once, and the vertices at both ends of it crowd. Raised further, the round runs on over
+// the top, which it meets beside the wall, and its two pieces become one.
+TEST_P(FaceChangeTest, RunsARoundOnOverTheTopOfAGrooveThatItsEdgeReachesAllAlongAtOnce) {
+  constexpr double kTop = 1.05, kGrooveRound = 0.2;
+  const Corners outline{{-5, -5, 0}, {5, -5, 0}, {5, 0, 0}, {0, 0, 0}, {0, 5, 0}, {-5, 5, 0}};
+  const SLB_tag groove = BlendEdgesAt(MakeBlock(5, 2 + kTop, 2, {-2, -2, 4}),
+                                      {{0.5, kTop, 4}, {0.5, kTop, 6}}, kGrooveRound);
+  Use(SubtractBody(BlendEdgesAt(MakePrism(outline, 10), {{0, 0, 5}}, 1), groove));
+  const double in = 1 - kDiagonal;
+  const SLB_tag floor = Face({4, 0, 2}), near = Face({in, in, 2}), far = Face({in, in, 8});
+  ASSERT_NE(near, far);
+  for (double by : {0.02, 0.1, 0.4}) {
+    SCOPED_TRACE(by);
+    // At a height y the groove is `across` wide, and it takes `along` of the raised L from x = -2
+    // to 3: the wall's 2, the floor's 3 below `by`, and beside the round what lies between the wall
+    // and its quarter circle.
+    const auto across = [&](double y) {
+      const double v = std::max(0.0, y - (kTop - kGrooveRound));
+      return 2 - 2 * kGrooveRound +
+             2 * std::sqrt(std::max(0.0, kGrooveRound * kGrooveRound - v * v));
+    };
+    const auto along = [&](double y) {
+      if (y <= by) return 5.0;
+      if (y >= 1 + by) return 2.0;
+      const double u = 1 + by - y;  // Below the round's edge on the wall.
+      return 3 - std::sqrt(1 - u * u);
+    };
+    // Piece by piece between the heights at which either changes its form, by Simpson's rule in t
+    // where y = low + (high - low) (1 - cos t) / 2, which smooths the square roots at their ends.
+    std::vector<double> heights{-2, by, kTop - kGrooveRound, std::min(1 + by, kTop), kTop};
+    std::ranges::sort(heights);
+    double taken = 0;
+    for (int i = 0; i + 1 < std::ssize(heights); ++i) {
+      constexpr int kSteps = 2000;
+      const double low = heights[i], high = heights[i + 1];
+      for (int k = 0; k <= kSteps; ++k) {
+        const double t = kPi * k / kSteps, y = low + (high - low) * (1 - std::cos(t)) / 2;
+        const double weight = k == 0 || k == kSteps ? 1 : k % 2 ? 4 : 2;
+        taken += weight * along(y) * across(y) * (high - low) / 2 * std::sin(t) * kPi / kSteps / 3;
+      }
+    }
+    const bool joins = by > kTop - 1;
+    EXPECT_TRUE(Gives(Change(WithBlends(floor, Offset(by))), joins ? 17 : 18,
                       10 * (76 + 5 * by - kPi / 4) - taken));
     EXPECT_EQ(IsTracked(GYX_track_merged_c, near) && IsTracked(GYX_track_merged_c, far), joins);
   }

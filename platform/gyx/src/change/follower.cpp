@@ -1072,24 +1072,38 @@ class Follower {
     if (atGoal) ahead.emplace(draft_, *atGoal, DemandsAt(goal_), Spending());
     const CornerRuns runs = collapsing_ ? CornerRuns::kWhereAnEdgeHasGone : CornerRuns::kNever;
     // A corner runs on to the vertex at the far end of a spoke, which must be split by no other
-    // way: the rings of the others are planned on the draft as it is.
-    std::set<Id> taken(probe.solution.crowded.begin(), probe.solution.crowded.end());
+    // way: the rings of the others are planned on the draft as it is. So it runs on to no vertex
+    // that crowds too, unless the vertex has no other way to part, not even as a pinch: then the
+    // vertex at the far end waits for the next round, to be split with its ring as the run leaves
+    // it, as where a round's edge on a wall comes to lie all along the wall's edge with another
+    // face at once, and both ends of that edge crowd.
+    const std::set<Id> crowded(probe.solution.crowded.begin(), probe.solution.crowded.end());
+    std::set<Id> taken;  // Split or pinched this round, or the far end of a run.
     std::vector<VertexSplit> chosen;
     std::vector<std::pair<Fin, Fin>> pinches;
     for (Id vertex : probe.solution.crowded) {
+      if (taken.contains(vertex)) continue;
       std::vector<VertexSplit> splits =
           PlanSplits(solver, vertex, options_.grow, options_.work, ahead ? &*ahead : nullptr, runs);
       std::erase_if(splits, [&](const VertexSplit& split) {
         return std::ranges::any_of(FarEndsOfRuns(split, vertex),
                                    [&](Id far) { return taken.contains(far); });
       });
-      if (splits.empty()) {
-        const std::optional<std::pair<Fin, Fin>> pinch = PinchAt(vertex);
-        if (!pinch) return false;
+      const auto ontoCrowded = [&](const VertexSplit& split) {
+        return std::ranges::any_of(FarEndsOfRuns(split, vertex),
+                                   [&](Id far) { return crowded.contains(far); });
+      };
+      taken.insert(vertex);
+      if (const auto free = std::ranges::find_if_not(splits, ontoCrowded); free != splits.end()) {
+        chosen.push_back(std::move(*free));
+      } else if (const std::optional<std::pair<Fin, Fin>> pinch = PinchAt(vertex)) {
         pinches.push_back(*pinch);
         continue;
+      } else if (!splits.empty()) {
+        chosen.push_back(std::move(splits.front()));
+      } else {
+        return false;
       }
-      chosen.push_back(std::move(splits.front()));
       for (Id far : FarEndsOfRuns(chosen.back(), vertex)) taken.insert(far);
     }
     ran = std::ranges::any_of(chosen, [](const VertexSplit& split) {
