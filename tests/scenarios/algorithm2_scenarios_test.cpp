@@ -42,6 +42,21 @@ class Algorithm2ScenarioTest : public ScenarioTest {
     Ok(api.SetGeometricFindData(levels));
   }
 
+  // The same, with planes and cylinders found identical and tangent, and no blends looked for.
+  void UseTangentsWithoutBlends() {
+    UseAlgorithm2({GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder});
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    for (GeometricFindGeometryType geometry :
+         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
+      levels.SetFindLevel(GeometricFindRelationshipTypeTangent, geometry, GeometricFindLevelAll);
+      levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, geometry,
+                          GeometricFindLevelAll);
+    }
+    Ok(api.SetGeometricFindData(levels));
+    Ok(api.SetConfigureFindGeometricBlends(false));
+  }
+
   void SelectAndDragAlong(int face, const Position& at, const Direction& along) {
     Ok(api.AddSelectedReference(Ref(face)));
     Ok(api.OperationSetDragLinear(at, along, at));
@@ -305,6 +320,31 @@ TEST_F(RuledAlgorithm2Test, AFixedEndOutranksTheRuleThatKeepsTheOther) {
   EXPECT_EQ(RuleOutcome(), "found true, applied false");
 }
 
+// The bar below, `length` long with a quarter round of `radius`, once the round has risen by
+// `raise` and the top, still tangent to it, has tipped about its far edge: the angle of the tangent
+// from the far edge to the raised arc, and the profile's area then. That is the polygon from where
+// the arc meets the bottom, along the bottom, up the far end, to the tangent point, closed by the
+// circular segment that the arc bulges out beyond the chord back to the bottom.
+double TopTipAngle(double radius, double length, double raise) {
+  const double rise = radius - raise;
+  return std::asin(radius / std::hypot(length, rise)) - std::atan2(rise, length);
+}
+
+double TippedTopArea(double radius, double length, double raise) {
+  const double tip = TopTipAngle(radius, length, raise);
+  const double tangentX = radius * std::sin(tip);
+  const double tangentY = raise + radius * std::cos(tip);
+  const double bottomX = -std::sqrt(radius * radius - raise * raise);
+  const double x[] = {bottomX, length, length, tangentX};
+  const double y[] = {0, 0, radius, tangentY};
+  double twice = 0;
+  for (int i = 0; i < 4; ++i) twice += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
+  const double start = pi / 2 - tip;
+  const double end = pi + std::asin(raise / radius);
+  const double swept = end - start;
+  return twice / 2 + radius * radius / 2 * (swept - std::sin(swept));
+}
+
 // Extruded 3 along z: a quarter circle of radius 2 about the z axis from (-2, 0) to (0, 2), whose
 // tangent top runs on to (10, 2), then down the far end and back along the bottom.
 class TippingScenarioTest : public Algorithm2ScenarioTest {
@@ -323,49 +363,13 @@ class TippedTopTest : public TippingScenarioTest {
   static constexpr double kLength = 10;
   static constexpr double kDepth = 3;
 
-  void UseTangentsWithoutBlends() {
-    UseAlgorithm2({GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder});
-    GeometricFindData levels;
-    Ok(api.GetGeometricFindData(levels));
-    for (GeometricFindGeometryType geometry :
-         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
-      levels.SetFindLevel(GeometricFindRelationshipTypeTangent, geometry, GeometricFindLevelAll);
-      levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, geometry,
-                          GeometricFindLevelAll);
-    }
-    Ok(api.SetGeometricFindData(levels));
-    Ok(api.SetConfigureFindGeometricBlends(false));
-  }
-
   void RaiseTheCylinder() {
     SelectAndDragAlong(cylinder, {-kRoot2, kRoot2, 1.5}, {0, 1, 0});
     ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({-kRoot2, kRoot2 + kRaise, 1.5})); }));
   }
 
-  // The angle by which the top tips: from the far edge, the tangent to the raised arc.
-  static double TipAngle() {
-    const double rise = kRadius - kRaise;
-    const double reach = std::hypot(kLength, rise);
-    return std::asin(kRadius / reach) - std::atan2(rise, kLength);
-  }
-
-  // The profile's area once the cylinder has risen and the top has tipped: the polygon from where
-  // the arc meets the bottom, along the bottom, up the far end, to the tangent point, closed by
-  // the circular segment that the arc bulges out beyond the chord back to the bottom.
-  static double TippedArea() {
-    const double tip = TipAngle();
-    const double tangentX = kRadius * std::sin(tip);
-    const double tangentY = kRaise + kRadius * std::cos(tip);
-    const double bottomX = -std::sqrt(kRadius * kRadius - kRaise * kRaise);
-    const double x[] = {bottomX, kLength, kLength, tangentX};
-    const double y[] = {0, 0, kRadius, tangentY};
-    double twice = 0;
-    for (int i = 0; i < 4; ++i) twice += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
-    const double start = pi / 2 - tip;
-    const double end = pi + std::asin(kRaise / kRadius);
-    const double swept = end - start;
-    return twice / 2 + kRadius * kRadius / 2 * (swept - std::sin(swept));
-  }
+  static double TipAngle() { return TopTipAngle(kRadius, kLength, kRaise); }
+  static double TippedArea() { return TippedTopArea(kRadius, kLength, kRaise); }
 
   // A point of the tipped top, part way from the far edge towards the tangent point.
   static Position OnTippedTop(double along) {
@@ -434,6 +438,41 @@ TEST_F(TippedTopTest, ATurnedCylinderTipsItsTopTheSameWay) {
   EXPECT_TRUE(IsValidSolid(turned, TippedArea() * kDepth));
   const Position onTop = OnTippedTop(5);
   EXPECT_EQ(FaceAt(turned, Skewed({onTop.x, onTop.y, onTop.z})), turnedTop);
+}
+
+// The bar at a thousandth of its size, as a part drawn in millimetres is, with the vertices of its
+// far top edge lying kOff above the top, loose enough to be on it: the top tips about where they
+// stand on it, not through them, so that as the raise goes to nothing the bar comes back as it was.
+// Held through the vertices, the top would turn by kOff over its length for any raise.
+TEST_F(Algorithm2ScenarioTest, ATopTipsAboutTheFootOfALooseVertexOnIt) {
+  constexpr double kScale = 1e-3;
+  constexpr double kRadius = 2 * kScale;
+  constexpr double kLength = 10 * kScale;
+  constexpr double kDepth = 3 * kScale;
+  constexpr double kOff = 1.5e-7;
+  const double arc = kRadius * std::numbers::sqrt2 / 2;
+  const int bar = ShiftVerticesLoosely(
+      MakePrism({{-kRadius, 0, 0}, {kLength, 0, 0}, {kLength, kRadius, 0}, {0, kRadius, pi / 2}},
+                kDepth),
+      {{kLength, kRadius, 0}, {kLength, kRadius, kDepth}}, {0, kOff, 0}, 2 * kOff);
+  const int top = FaceAt(bar, {kLength / 2, kRadius, kDepth / 2});
+  const int cylinder = FaceAt(bar, {-arc, arc, kDepth / 2});
+  UseTangentsWithoutBlends();
+  const int mark = Ok(api.CreateMark());
+  for (double raise : {1e-4, -1e-4, 1e-5, -1e-5, 1e-6}) {
+    SCOPED_TRACE(raise);
+    SelectAndDragAlong(cylinder, {-arc, arc, kDepth / 2}, {0, 1, 0});
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({-arc, arc + raise, kDepth / 2})); }));
+    EXPECT_TRUE(IsValidSolid(bar, TippedTopArea(kRadius, kLength, raise) * kDepth));
+    const double tip = TopTipAngle(kRadius, kLength, raise);
+    const double along = kLength / 2;
+    EXPECT_EQ(FaceAt(bar, {kLength - along * std::cos(tip), kRadius + along * std::sin(tip),
+                           kDepth / 2}),
+              top);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+  }
 }
 
 // The profile's area once the raised cylinder has lifted the top level to y = 2.5: the block up to

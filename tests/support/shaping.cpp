@@ -175,6 +175,19 @@ SLB_vector_s InCappingPatch() {
           kCappedRoundFoot + (spine + out) * half};
 }
 
+SLB_tag ShiftVerticesLoosely(SLB_tag body, const std::vector<SLB_vector_s>& points,
+                             const SLB_vector_s& offset, double precision) {
+  Tags vertices;
+  for (const SLB_vector_s& point : points) vertices.push_back(VertexAt(body, point));
+  Editor editor;
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    editor.SetPosition(vertices[i], ReadVector(points[i]) + ReadVector(offset));
+    editor.SetTolerance(vertices[i], precision);
+  }
+  editor.Commit();
+  return body;
+}
+
 SLB_tag TurnSkew(SLB_tag body) {
   TurnBody(body, {}, ToRecord(kSkewAxis), kSkewAngle);
   return body;

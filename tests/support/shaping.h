@@ -83,6 +83,12 @@ SLB_tag MakeCappedShortRound(double precision);
 SLB_vector_s OnCappedShortRound();
 SLB_vector_s InCappingPatch();
 
+// Moves the vertices at the points by `offset` and leaves them as loose as `precision`, which must
+// be no less than the offset's length: the faces and edges keep their shapes, so each vertex lies
+// off them, as a file may leave a vertex a few tenths of a micrometre off a face it bounds.
+SLB_tag ShiftVerticesLoosely(SLB_tag body, const std::vector<SLB_vector_s>& points,
+                             const SLB_vector_s& offset, double precision);
+
 // --- A position in which nothing lines up with the axes ---
 
 SLB_tag TurnSkew(SLB_tag body);

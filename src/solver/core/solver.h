@@ -534,7 +534,9 @@ class Solver {
 
   // ---- Tipping points and virtual vertices (solver_tipping_points.cpp)
 
-  // `data` is completed in place before a copy is stored.
+  // `data` is completed in place before a copy is stored. A construction point starts where the
+  // vertex stands on its support, so that its bond holds before the solve: a loosely held vertex may
+  // lie a little off the face that it rests on.
   void AddTippingPoint(TippingPointData& data, Interaction* interaction);
   void AddVirtualVertex(VirtualVertex* vertex);
   void StoreTippingPoint(const TippingPointData& data);

@@ -1,10 +1,14 @@
 // Points that stay on other entities: a tipping vertex on the face that supports it, and a
 // virtual vertex on each entity that defines it.
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "configure/framework/tipping_point_data.h"
+#include "foundation/line_plane_geometry.h"
 #include "foundation/text.h"
+#include "foundation/tolerance.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/virtual_vertex.h"
@@ -35,18 +39,80 @@ void FixHelpAtCurveEnd(const SLBUtils& utils, TypedBond* bond, GeometryBase* poi
   }
 }
 
+// The point of the support nearest to `position`, in model space. A plane is asked of its node, so
+// that whatever stands in for the kernel's plane counts; another shape is asked of the kernel, where
+// the node shows the kernel's geometry as it lies.
+std::optional<Vec> NearestOnSupport(const SLBUtils& utils, const GeometryBase& support,
+                                    const Vec& position) {
+  Vec nearest;
+  DimSysGType type;
+  if (support.GetGType(type) && type == DimSysGTypePlane) {
+    Vec planePoint;
+    Dir normal;
+    if (!support.GetLocation(planePoint, /*inModelSpace=*/true) ||
+        !support.GetNormal(normal, /*inModelSpace=*/true)) {
+      return std::nullopt;
+    }
+    ProjectPointOnPlane(nearest, position, planePoint, normal);
+    return nearest;
+  }
+  const auto* geometry = dynamic_cast<const Geometry*>(&support);
+  double distance = 0.0;
+  if (!geometry || geometry->GetXform() || geometry->GetSubstituteProperties() ||
+      !utils.GeomRangeVector(geometry->GetFrustumGeomTag(), position, distance, &nearest)) {
+    return std::nullopt;
+  }
+  return nearest;
+}
+
+// Where a tipping vertex's own point starts: at the foot of the vertex on its support, when the
+// vertex lies off the support by no more than its own precision. A loosely held vertex may sit a
+// few tenths of a micrometre off a face that it rests on. Made at the vertex, the point would start
+// off its support, and the solve would close that gap by turning whatever holds the support, for a
+// drag of any size. None when the vertex is on the support already, or too far off to rest on it,
+// or the support's shape is not known here: the point then starts at the vertex.
+std::optional<Vec> FootOnSupport(const SLBUtils& utils, Tag vertex, const GeometryBase* support) {
+  Vec position;
+  if (!support || !utils.VertexReadPoint(vertex, &position)) return std::nullopt;
+  const std::optional<Vec> foot = NearestOnSupport(utils, *support, position);
+  if (!foot) return std::nullopt;
+  const double offset = position.DistanceTo(*foot);
+  double precision = 0.0;
+  utils.VertexGetPrecision(vertex, precision);
+  if (offset == 0.0 || offset > std::max(precision, LinearTolerance)) return std::nullopt;
+  return foot;
+}
+
 }  // namespace
 
 void Solver::AddTippingPoint(TippingPointData& data, Interaction* interaction) {
   SLBUtils standalone;
   const SLBUtils& utils = interaction ? interaction->GetSLBUtils() : standalone;
   const Tag vertex = data.GetFixedEntity();
+  const Tag face = data.GetSupportingFace();
+  const bool bonded = data.GetAddSupportingConstraints();
+  GeometryBase* support = nullptr;
+  bool supportSought = false;
+  const auto findSupport = [&] {
+    supportSought = true;
+    support = FindOrPutInBodyStar(face);
+    if (!support && Geometry::HasSupportedSurfaceClass(face)) {
+      support = GetOrMakeGeometry({face, nullptr}, /*addOffsetConstruction=*/true,
+                                  /*acceptAnyClass=*/true);
+    }
+  };
   GeometryBase* point = nullptr;
   if (data.GetUseConstructionPoint()) {
     // A new point node of the vertex, free of any node the vertex has already: the tipping rule
     // holds it, so the record must name it. The vertex's entry in the geometry map goes to it only
-    // when the vertex had none, and that is the entry that withdrawing the point removes.
-    Geometry* made = Geometry::Create(GetDimSys(), {vertex, nullptr});
+    // when the vertex had none, and that is the entry that withdrawing the point removes. The
+    // support comes first, so that the point can start where its bond holds.
+    if (bonded) findSupport();
+    SubstituteGeomProperties atFoot;
+    atFoot.location = FootOnSupport(utils, vertex, support);
+    Geometry* made =
+        Geometry::Create(GetDimSys(), {vertex, nullptr}, nullptr,
+                         {.substitute = atFoot.location ? &atFoot : nullptr});
     if (made) {
       made->SetInfoString(FormatString("tipping_point representing vertex %u[%u]",
                                        static_cast<unsigned>(vertex),
@@ -65,14 +131,9 @@ void Solver::AddTippingPoint(TippingPointData& data, Interaction* interaction) {
     point = FindOrPutInBodyStar(vertex);
   }
   StoreTippingPoint(data);
-  if (!data.GetAddSupportingConstraints()) return;
+  if (!bonded) return;
 
-  const Tag face = data.GetSupportingFace();
-  GeometryBase* support = FindOrPutInBodyStar(face);
-  if (!support && Geometry::HasSupportedSurfaceClass(face)) {
-    support = GetOrMakeGeometry({face, nullptr}, /*addOffsetConstruction=*/true,
-                                /*acceptAnyClass=*/true);
-  }
+  if (!supportSought) findSupport();
   if (!point || !support) return;
   TypedBond* bond = TypedBond::Create(GetDimSys(), DimSysDTypeCoincident, {point, support}, 0.0);
   if (!bond) return;
