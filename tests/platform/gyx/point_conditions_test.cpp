@@ -82,3 +82,33 @@ TEST(PointConditions, SettlesWhereTheSurfacesMeet) {
 }
 
 }  // namespace
+
+// A corner held by a loose line along x and three faces that are exact: z = 0, and two tilted
+// 1e-3 rad either way about y and written 6e-9 m off the line, so that on it they cross 12 um
+// apart. Met one at a time, the two that come first, by the last bits of their normals, are met
+// exactly, and the point lands 6 um to one side or the other, 1.2e-8 off the third. Spread by each
+// condition's room, it lands midway whatever the bits, 3e-9 off each face.
+TEST(PointConditions, SpreadsWhatItCannotMeetByEachConditionsRoom) {
+  constexpr double kTilt = 1e-3, kOff = 6e-9, kFaceRoom = 1e-8, kLineRoom = 1e-5;
+  constexpr double kBit = 2.2e-16;
+  std::vector<Vec3> landed;
+  for (int bits = -3; bits <= 3; ++bits) {
+    SCOPED_TRACE(bits);
+    const Vec3 corner{0, 0, 1e-4 * (1 + bits * kBit)};
+    const double tilt = kTilt * (1 + bits * kBit);
+    const Vec3 right = Unit(Vec3{std::sin(tilt), 0, std::cos(tilt)}),
+               left = Unit(Vec3{-std::sin(kTilt), 0, std::cos(kTilt)});
+    gyx::PointConditions conditions{.tolerance = kLineRoom};
+    conditions.Add(Plane{Frame::About(corner, kZAxis)}, kFaceRoom);
+    conditions.Add(Plane{Frame::About(corner + kOff * right, right)}, kFaceRoom);
+    conditions.Add(Plane{Frame::About(corner + kOff * left, left)}, kFaceRoom);
+    conditions.Add(Line{corner, kXAxis}, kLineRoom);
+    const std::optional<Vec3> point = conditions.SolveFrom(corner + Vec3{1e-7, 0, 0});
+    ASSERT_TRUE(point);
+    for (const Surface& face : conditions.surfaces) {
+      EXPECT_LE(Distance(face.Project(*point).position, *point), kFaceRoom);
+    }
+    landed.push_back(*point - corner);
+  }
+  for (const Vec3& point : landed) EXPECT_LT(Distance(point, landed.front()), 1e-10);
+}

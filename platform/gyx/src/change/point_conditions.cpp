@@ -1,6 +1,9 @@
 #include "change/point_conditions.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
 
 #include "corvane/geom/intersect.h"
 
@@ -16,14 +19,15 @@ constexpr int kMaxSteps = 60;
 // there bounce at one level for every round they have.
 constexpr int kStalledRounds = 14;
 constexpr double kBouncing = 1.5;
-// A normal adds nothing once so little of it is left across the others.
+// A way adds nothing once the normals, all told, have so little of it.
 constexpr double kDependent = 1e-6;
 constexpr double kConverged = 1e-4 * kLinearTolerance;
 
-// The point must rise by so much along the normal.
+// The point must rise by so much along the normal, a unit vector, and may miss that by `room`.
 struct Row {
   Vec3 normal;
   double rise = 0;
+  double room = kLinearTolerance;
 };
 
 // The move along `direction` that meets, on average, the pivot's row, of normal `size`, and those
@@ -42,7 +46,7 @@ double MeanMove(const std::vector<Row>& rows, const Vec3& direction, double size
 
 // Meets the rows one by one, the most independent first, each without undoing the last. Rows that
 // one leaves dependent are dropped; `balanced`, they are met on average with it instead.
-Vec3 StepFor(std::vector<Row>& rows, double noise, bool balanced) {
+Vec3 PivotedStep(std::vector<Row> rows, double noise, bool balanced) {
   Vec3 step;
   for (int rank = 0; rank < 3; ++rank) {
     const Row pivot =
@@ -56,10 +60,175 @@ Vec3 StepFor(std::vector<Row>& rows, double noise, bool balanced) {
     if (std::abs(move) * size <= noise) move = 0;
     step += move * direction;
     for (Row& row : rows) {
-      row = {Reject(row.normal, direction), row.rise - move * Dot(row.normal, direction)};
+      row = {Reject(row.normal, direction), row.rise - move * Dot(row.normal, direction), row.room};
     }
   }
   return step;
+}
+
+// The ways in which the normals, all told, hold the point: the eigenvectors of the sum of their
+// squares whose eigenvalues are not all but nothing. Worked out by Jacobi's rotations, they turn
+// smoothly with the normals, unlike any order in which the normals are taken one by one.
+std::vector<Vec3> HeldWays(const std::vector<Row>& rows) {
+  double m[3][3] = {};
+  for (const Row& row : rows) {
+    const double n[3] = {row.normal.x, row.normal.y, row.normal.z};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m[i][j] += n[i] * n[j];
+  }
+  double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int sweep = 0; sweep < 50; ++sweep) {
+    const double off = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
+    if (off <= 1e-36 * (m[0][0] * m[0][0] + m[1][1] * m[1][1] + m[2][2] * m[2][2])) break;
+    for (int p = 0; p < 2; ++p) {
+      for (int q = p + 1; q < 3; ++q) {
+        if (m[p][q] == 0) continue;
+        const double theta = (m[q][q] - m[p][p]) / (2 * m[p][q]);
+        const double t = std::copysign(1.0, theta) / (std::abs(theta) + std::hypot(theta, 1.0));
+        const double c = 1 / std::hypot(t, 1.0), sn = t * c;
+        for (int k = 0; k < 3; ++k) {
+          const double kp = m[k][p], kq = m[k][q];
+          m[k][p] = c * kp - sn * kq;
+          m[k][q] = sn * kp + c * kq;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double pk = m[p][k], qk = m[q][k];
+          m[p][k] = c * pk - sn * qk;
+          m[q][k] = sn * pk + c * qk;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double kp = v[k][p], kq = v[k][q];
+          v[k][p] = c * kp - sn * kq;
+          v[k][q] = sn * kp + c * kq;
+        }
+      }
+    }
+  }
+  std::vector<Vec3> ways;
+  for (int i = 0; i < 3; ++i) {
+    if (m[i][i] > kDependent * kDependent) ways.push_back({v[0][i], v[1][i], v[2][i]});
+  }
+  return ways;
+}
+
+// The determinant of the rows `at` of `a`, each of `size` numbers.
+double Determinant(const std::vector<std::array<double, 3>>& a, const std::array<int, 3>& at,
+                   int size) {
+  const auto& r0 = a[at[0]];
+  if (size == 1) return r0[0];
+  const auto& r1 = a[at[1]];
+  if (size == 2) return r0[0] * r1[1] - r0[1] * r1[0];
+  const auto& r2 = a[at[2]];
+  return r0[0] * (r1[1] * r2[2] - r1[2] * r2[1]) - r0[1] * (r1[0] * r2[2] - r1[2] * r2[0]) +
+         r0[2] * (r1[0] * r2[1] - r1[1] * r2[0]);
+}
+
+// Solves the square system of the rows `at` of `a` for the right-hand sides `b` by Cramer's rule.
+std::array<double, 3> Solve(const std::vector<std::array<double, 3>>& a,
+                            const std::array<double, 3>& b, const std::array<int, 3>& at,
+                            int size) {
+  const double whole = Determinant(a, at, size);
+  std::array<double, 3> x{};
+  for (int column = 0; column < size; ++column) {
+    std::vector<std::array<double, 3>> replaced;
+    for (int i = 0; i < size; ++i) {
+      std::array<double, 3> row = a[at[i]];
+      row[column] = b[i];
+      replaced.push_back(row);
+    }
+    x[column] = Determinant(replaced, {0, 1, 2}, size) / whole;
+  }
+  return x;
+}
+
+// The step that leaves the largest miss, each a share of its row's room, as small as it can be,
+// moving only in the ways that the normals hold. The least such miss is met on as many rows as
+// there are ways, and one more: each such set of rows is tried, and of the steps that do best the
+// shortest is taken. Rows that are all but parallel are so met midway between, each by its room,
+// and whichever of them comes first has no say.
+Vec3 SpreadStep(const std::vector<Row>& rows, double noise) {
+  const std::vector<Vec3> ways = HeldWays(rows);
+  const int size = static_cast<int>(ways.size());
+  if (size == 0) return {};
+  std::vector<std::array<double, 3>> a;
+  std::vector<double> b;
+  for (const Row& row : rows) {
+    std::array<double, 3> along{};
+    for (int k = 0; k < size; ++k) along[k] = Dot(row.normal, ways[k]) / row.room;
+    a.push_back(along);
+    b.push_back(row.rise / row.room);
+  }
+  const int count = static_cast<int>(rows.size());
+  const auto worst = [&](const std::array<double, 3>& x) {
+    double most = 0;
+    for (int i = 0; i < count; ++i) {
+      double at = -b[i];
+      for (int k = 0; k < size; ++k) at += a[i][k] * x[k];
+      most = std::max(most, std::abs(at));
+    }
+    return most;
+  };
+  const auto stepOf = [&](const std::array<double, 3>& x) {
+    Vec3 step;
+    for (int k = 0; k < size; ++k) step += x[k] * ways[k];
+    return step;
+  };
+
+  double best = kInfinity;
+  Vec3 chosen;
+  const auto offer = [&](const std::array<double, 3>& x) {
+    const double miss = worst(x);
+    const Vec3 step = stepOf(x);
+    // Steps that do as well within the last bits are told apart by their length alone.
+    const double level = 1e-9 * miss + 1e-12;
+    if (best == kInfinity || miss < best - level ||
+        (miss <= best + level && Length(step) < Length(chosen))) {
+      chosen = step;
+      best = std::min(best, miss);
+    }
+  };
+  std::array<int, 4> at{};
+  const std::function<void(int, int)> pick = [&](int from, int depth) {
+    if (depth == std::min(size + 1, count)) {
+      if (depth == size) {
+        // As many rows as ways: they are met exactly.
+        const std::array<int, 3> square{at[0], at[1], at[2]};
+        if (std::abs(Determinant(a, square, size)) > 0)
+          offer(Solve(a, {b[at[0]], b[at[1]], b[at[2]]}, square, size));
+        return;
+      }
+      // One more row than ways: the weights that sum the rows to nothing tell how each is missed.
+      std::array<double, 4> weight{};
+      double total = 0, sum = 0;
+      int steadiest = 0;
+      for (int left = 0; left <= size; ++left) {
+        std::array<int, 3> others{};
+        for (int i = 0, o = 0; i <= size; ++i)
+          if (i != left) others[o++] = at[i];
+        weight[left] = ((left % 2) ? -1 : 1) * Determinant(a, others, size);
+        total += std::abs(weight[left]);
+        sum += weight[left] * b[at[left]];
+        if (std::abs(weight[left]) > std::abs(weight[steadiest])) steadiest = left;
+      }
+      if (total == 0) return;
+      const double miss = std::abs(sum) / total;
+      std::array<int, 3> square{};
+      std::array<double, 3> rhs{};
+      for (int i = 0, o = 0; i <= size; ++i) {
+        if (i == steadiest) continue;
+        square[o] = at[i];
+        rhs[o++] = b[at[i]] - std::copysign(1.0, weight[i]) * std::copysign(1.0, sum) * miss;
+      }
+      offer(Solve(a, rhs, square, size));
+      return;
+    }
+    for (int i = from; i < count; ++i) {
+      at[depth] = i;
+      pick(i + 1, depth + 1);
+    }
+  };
+  pick(0, 0);
+  return Length(chosen) <= noise ? Vec3{} : chosen;
 }
 
 // The misses of the last rounds of a settle, to tell one that is getting nowhere.
@@ -172,18 +341,53 @@ bool PointConditions::IsLinear() const {
          std::ranges::all_of(curves, &Curve::As<Line>);
 }
 
+void PointConditions::Add(const Surface& surface, double room) {
+  surfaceRooms.resize(surfaces.size(), tolerance);
+  surfaces.push_back(surface);
+  surfaceRooms.push_back(room);
+}
+
+void PointConditions::Add(const Curve& curve, double room) {
+  curveRooms.resize(curves.size(), tolerance);
+  curves.push_back(curve);
+  curveRooms.push_back(room);
+}
+
+void PointConditions::DropCurves(const std::function<bool(const Curve&)>& drop) {
+  curveRooms.resize(curves.size(), tolerance);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    if (drop(curves[i])) continue;
+    curves[kept] = curves[i];
+    curveRooms[kept++] = curveRooms[i];
+  }
+  curves.resize(kept);
+  curveRooms.resize(kept);
+}
+
 std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
-  const Settled first = Settle(start, false);
+  const Settled first = Settle(start, Steps::kInTurn);
+  if (first.miss <= tolerance && (first.withinRooms || !HasRooms())) return first.point;
+  // Met one by one, the conditions that come first, which may turn on the last bits of their
+  // normals, are met exactly and the rest take all that is left. Where that leaves one outside its
+  // own room, what cannot be met is spread by the rooms instead.
+  if (HasRooms() && first.point && first.miss <= tolerance) {
+    const Settled spread = Settle(start, Steps::kSpread);
+    if (spread.point && spread.withinRooms && spread.miss <= tolerance) return spread.point;
+  }
   if (first.miss <= tolerance) return first.point;
   // Conditions that are all but parallel, such as faces of one surface written a little apart, may
   // hold a point only between them: met one at a time, the first is met exactly and the last is
   // left off by all that parts them. Within twice the tolerance, a point midway may hold them all.
   if (!first.point || first.miss > 2 * tolerance) return std::nullopt;
-  const Settled balanced = Settle(start, true);
+  const Settled balanced = Settle(start, Steps::kBalanced);
   return balanced.miss <= tolerance ? balanced.point : std::nullopt;
 }
 
-PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balanced) const {
+PointConditions::Settled PointConditions::Settle(const Vec3& start, Steps steps) const {
+  const auto roomOf = [&](const std::vector<double>& rooms, std::size_t i) {
+    return std::max(kLinearTolerance / 2, i < rooms.size() ? rooms[i] : tolerance);
+  };
   Vec3 point = start;
   Feet feet;
   std::vector<SurfaceFoot>& surfaceFeet = feet.onSurfaces;
@@ -224,16 +428,35 @@ PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balance
   std::vector<Row> rows;
   for (int round = 0; round < kMaxSteps; ++round) {
     rows.clear();
-    for (const SurfaceFoot& foot : surfaceFeet) rows.push_back({foot.normal, -foot.distance});
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+      const SurfaceFoot& foot = surfaceFeet[i];
+      rows.push_back({foot.normal, -foot.distance, roomOf(surfaceRooms, i)});
+    }
     for (std::size_t i = 0; i < curves.size(); ++i) {
       const Vec3 tangent = curves[i].Tangent(curveFeet[i].parameter), side = Perpendicular(tangent);
       for (const Vec3& normal : {side, Cross(tangent, side)}) {
-        rows.push_back({normal, Dot(curveFeet[i].position - point, normal)});
+        rows.push_back(
+            {normal, Dot(curveFeet[i].position - point, normal), roomOf(curveRooms, i)});
       }
     }
+    // Off two crossing surfaces by `e` and `f`, the point is off their crossing, across it, by
+    // (e - f) / (2 sin(a / 2)) where they meet at the angle a. Such rows follow from the surfaces'
+    // own, and met in turn would change no more than which rows come first.
+    const std::span<const Crossing> held =
+        steps == Steps::kSpread ? std::span(crossings) : std::span<const Crossing>();
+    for (const Crossing& crossing : held) {
+      const SurfaceFoot &first = surfaceFeet.at(crossing.first),
+                        &second = surfaceFeet.at(crossing.second);
+      const Vec3 across = first.normal - second.normal;
+      const double size = Length(across);
+      if (size < kDependent) continue;
+      rows.push_back({across / size, (second.distance - first.distance) / size,
+                      std::max(kLinearTolerance / 2, crossing.room)});
+    }
     if (rows.empty()) break;
-    const Vec3 step =
-        StepFor(rows, 8 * std::numeric_limits<double>::epsilon() * Length(point), balanced);
+    const double noise = 8 * std::numeric_limits<double>::epsilon() * Length(point);
+    const Vec3 step = steps == Steps::kSpread ? SpreadStep(rows, noise)
+                                              : PivotedStep(rows, noise, steps == Steps::kBalanced);
     if (step == Vec3{}) break;
     point += step;
     if (!(Length(point) < kUnboundedReach)) return {};
@@ -251,7 +474,25 @@ PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balance
     }
     if (Length(step) < kConverged || stall.Note(missAt())) break;
   }
-  return {.point = point, .miss = missAt()};
+  bool withinRooms = true;
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
+    withinRooms = withinRooms && std::abs(surfaceFeet[i].distance) <= roomOf(surfaceRooms, i);
+  }
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    withinRooms = withinRooms && curveFeet[i].distance <= roomOf(curveRooms, i);
+  }
+  // A vertex whose faces are missed is widened to twice the miss, and an edge then reaches it
+  // from as far.
+  const double miss = missAt();
+  for (const Crossing& crossing : crossings) {
+    const double room = std::max(crossing.room, 2 * miss);
+    const SurfaceFoot &first = surfaceFeet.at(crossing.first),
+                      &second = surfaceFeet.at(crossing.second);
+    const double size = Length(first.normal - second.normal);
+    withinRooms = withinRooms &&
+                  (size < kDependent || std::abs(first.distance - second.distance) <= size * room);
+  }
+  return {.point = point, .miss = missAt(), .withinRooms = withinRooms};
 }
 
 std::vector<Vec3> PointConditions::SolveAll(const Vec3& start,

@@ -37,12 +37,35 @@ class KeptFeet {
 
 // A curve stands in where two surfaces only touch, and so could not hold the point by themselves.
 struct PointConditions {
+  // Two of the surfaces, by their places among them, along whose crossing a line runs to the point.
+  // A point off both by a little lies off that line by far more where they cross at a small angle.
+  struct Crossing {
+    std::size_t first = 0, second = 0;
+    double room = kLinearTolerance;
+  };
+
   std::vector<Surface> surfaces;
   std::vector<Curve> curves;
   double tolerance = kLinearTolerance;
   // Where given, the feet from no start are taken from it and kept in it. It must outlive the
   // conditions and every copy of them.
   KeptFeet* kept = nullptr;
+  // How near each surface and curve is to be met, in their order; where none is given, within
+  // `tolerance`. A settle spreads what it cannot meet by these, so that no condition is missed by
+  // more of its own room than it must be.
+  std::vector<double> surfaceRooms;
+  std::vector<double> curveRooms;
+  std::vector<Crossing> crossings;
+
+  // Adds a condition met within `room`.
+  void Add(const Surface& surface, double room);
+  void Add(const Curve& curve, double room);
+  // Whether any condition has a room of its own.
+  bool HasRooms() const {
+    return !surfaceRooms.empty() || !curveRooms.empty() || !crossings.empty();
+  }
+  // Drops the curves that `drop` picks, and their rooms with them.
+  void DropCurves(const std::function<bool(const Curve&)>& drop);
 
   // The distance to the farthest of them.
   double Gap(const Vec3& point) const;
@@ -60,11 +83,15 @@ struct PointConditions {
                                 const std::function<void()>& beforeEach = {}) const;
 
  private:
+  // How each round of a settle steps: meeting the conditions one by one, the same with those all
+  // but parallel met on average, or spreading what cannot be met by each condition's room.
+  enum class Steps { kInTurn, kBalanced, kSpread };
   struct Settled {
     std::optional<Vec3> point;  // None where Newton's method ran away.
     double miss = kInfinity;    // The distance to the farthest foot.
+    bool withinRooms = false;   // Whether each condition is met within its own room.
   };
-  Settled Settle(const Vec3& start, bool balanced) const;
+  Settled Settle(const Vec3& start, Steps steps) const;
   SurfaceFoot FootOn(const Surface& surface, const Vec3& point) const;
   CurveFoot FootOn(const Curve& curve, const Vec3& point) const;
 };

@@ -294,21 +294,27 @@ PointConditions Solver::ConditionsOf(Id id) {
   // room to hold them by: were it, the gap could grow as much again at each stop of a follow, and
   // the vertex stay one, ever looser, as far as the change goes.
   const bool parts = vertex.edges.size() > 3 || AreRuledAlongOneWay(id);
-  PointConditions conditions{
-      .tolerance = std::max(kLinearTolerance, parts ? vertex.heldWithin.value_or(vertex.tolerance)
-                                                    : vertex.tolerance),
-      .kept = &feet_};
-  for (Id face : draft_.FacesAt(id)) conditions.surfaces.push_back(ShapeOf(face).surface);
+  const double room =
+      std::max(kLinearTolerance, parts ? vertex.heldWithin.value_or(vertex.tolerance)
+                                       : vertex.tolerance);
+  PointConditions conditions{.tolerance = room, .kept = &feet_};
+  const Ids faces = draft_.FacesAt(id);
+  const auto placeOf = [&](Id face) {
+    return static_cast<std::size_t>(std::ranges::find(faces, face) - faces.begin());
+  };
   for (Id edgeId : vertex.edges) {
     const DraftEdge& edge = draft_.Edge(edgeId);
     const Guide& guide = GuideOf(edgeId);
     conditions.tolerance = std::max({conditions.tolerance, guide.tolerance, edge.tolerance});
+    // A guide is held, as the faces are, within the room of them all: a room of its edge's own
+    // would have what its edge alone lets go met at the cost of every other condition.
     if (guide.curve) {
       conditions.curves.push_back(guide.curve);
-    } else if (edge.fit != Fit::kChord && !guide.torn &&
-               AreParallel(NormalOf(draft_.Face(edge.Left()).shape, vertex.position),
-                           NormalOf(draft_.Face(edge.Right()).shape, vertex.position),
-                           kSmoothAngle)) {
+      continue;
+    }
+    if (edge.fit == Fit::kChord || guide.torn) continue;
+    if (AreParallel(NormalOf(draft_.Face(edge.Left()).shape, vertex.position),
+                    NormalOf(draft_.Face(edge.Right()).shape, vertex.position), kSmoothAngle)) {
       // A sharp edge that runs out smoothly here, as the mitre of two equal blends does.
       const auto meeting =
           IntersectInClosedForm(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface);
@@ -316,8 +322,16 @@ PointConditions Solver::ConditionsOf(Id id) {
       if (const auto* branch = meeting ? NearestBranch(*meeting, middle) : nullptr) {
         conditions.curves.push_back(branch->arc.curve);
       }
+      continue;
     }
+    // An edge found where its faces cross must end within the vertex's own room. A vertex that
+    // parts is split where its faces no longer meet at one point, and the split says where its
+    // edges end.
+    const std::size_t left = placeOf(edge.Left()), right = placeOf(edge.Right());
+    if (!parts && left < faces.size() && right < faces.size() && left != right)
+      conditions.crossings.push_back({left, right, room});
   }
+  for (Id face : faces) conditions.surfaces.push_back(ShapeOf(face).surface);
   return conditions;
 }
 
@@ -471,7 +485,10 @@ std::optional<Vec3> Solver::NearerItsFaces(Id id, const PointConditions& conditi
                  Distance(ShapeOf(side.face).surface.Project(foot).position, foot) >
                      kLinearTolerance / 2;
         });
-    if (isOff) dropped = std::erase(faithful.curves, curve) > 0 || dropped;
+    if (!isOff) continue;
+    const std::size_t before = faithful.curves.size();
+    faithful.DropCurves([&](const Curve& other) { return other == curve; });
+    dropped = faithful.curves.size() < before || dropped;
   }
   // Faces that touch cannot hold a point along the line where they touch by themselves.
   if (!dropped || faithful.curves.empty()) return std::nullopt;
@@ -567,7 +584,9 @@ std::optional<Vec3> Solver::HeldWithoutTangentCrossings(Id id, PointConditions& 
   for (Id edgeId : vertex.edges) {
     const Curve& curve = GuideOf(edgeId).curve;
     if (!curve || !IsTangentCrossing(draft_.Edge(edgeId), curve, id, room)) continue;
-    if (std::erase(faithful.curves, curve) > 0) crossings.push_back(edgeId);
+    const std::size_t before = faithful.curves.size();
+    faithful.DropCurves([&](const Curve& other) { return other == curve; });
+    if (faithful.curves.size() < before) crossings.push_back(edgeId);
   }
   if (crossings.empty()) return std::nullopt;
   const std::optional<Vec3> held = faithful.SolveFrom(position.value_or(vertex.position));
@@ -628,7 +647,7 @@ std::optional<Vec3> Solver::HeldPastEndsOfGuides(Id id, PointConditions& conditi
   };
   PointConditions held = conditions;
   held.tolerance = room;
-  std::erase_if(held.curves, endsShort);
+  held.DropCurves(endsShort);
   if (held.curves.size() == conditions.curves.size()) return std::nullopt;
   const std::optional<Vec3> placed = held.SolveFrom(*position);
   if (!placed || held.Gap(*placed) > room) return std::nullopt;
