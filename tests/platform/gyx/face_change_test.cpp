@@ -4054,4 +4054,49 @@ TEST_P(FaceChangeTest, PushesAGroovesWallAcrossItPastWhereItsEndWallMeetsTheRoun
   }
 }
 
+// A bar whose side turns at a crease of a fiftieth of a radian into a face that leans in, with a
+// round along the top of both, the one on the side written as a bicubic whose edge with the side
+// lies 0.3 um off it and is held loosely, as a file may hold a fitted round. Pushed in, the leaning
+// face's corner with the side and the round slides along that edge fifty times as fast as the face
+// moves, and there the three faces and the edge cannot all be met. Met one at a time, whichever
+// comes first by the last bits of their normals is met exactly; with the side left 0.3 um off, the
+// corner lies 15 um across the crease from where the side and the leaning face cross, and the
+// crease is lost. Whatever the bits, the push gives one body: between losing the leaning face's
+// flat and losing all of it as far as the round's top.
+TEST_P(FaceChangeTest, PushesInAFaceThatCrossesItsNeighbourAtASmallAngleBesideALooseRound) {
+  constexpr double kHeight = 20, kRadius = 5, kOff = 30 * kLinearTolerance;
+  constexpr double kCreaseY = 30, kTopX = 99.4;
+  const SLB_tag built =
+      BlendEdgesAt(MakePrism({{0, 0}, {100, 0}, {100, kCreaseY}, {kTopX, 60}, {0, 60}}, kHeight),
+                   {{100, 15, kHeight}}, kRadius);
+  const double in = kRadius * (1 - std::sqrt(0.5));
+  FitFace(FaceAt(built, ToRecord(Vec3{100 - in, 15, kHeight - in})), 1e-9);
+  {
+    const SLB_tag edge = EdgeAt(built, ToRecord(Vec3{100, 15, kHeight - kRadius}));
+    Editor editor;
+    editor.SetCurve(edge, CurveOf(edge).Transformed(Transform::Translation({kOff, 0, 0})),
+                    GetEdge(edge).sense);
+    editor.SetTolerance(edge, 7 * kOff);
+    for (const Tag vertex : corvane::VerticesOf(edge)) editor.SetTolerance(vertex, 45 * kOff);
+    editor.Commit();
+  }
+  Use(built);
+  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  const int faces = std::ssize(BodyFaces(body));
+  const double before = BodyVolume(body), length = std::hypot(100 - kTopX, 60 - kCreaseY);
+  for (const double move : {1e-3, 1e-2, 0.1}) {
+    SCOPED_TRACE(move);
+    std::optional<double> first;
+    for (int bits = -3; bits <= 3; ++bits) {
+      const double by = move * (1 + bits * std::numeric_limits<double>::epsilon());
+      const GYX_error error = Change({{Face({99.7, 45, 10}), Offset(-by)}});
+      if (error == GYX_ERROR_none_c && !first) first = BodyVolume(body);
+      EXPECT_TRUE(Gives(error, faces, first.value_or(before))) << bits;
+    }
+    ASSERT_TRUE(first);
+    EXPECT_GT(before - *first, move * length * (kHeight - kRadius));
+    EXPECT_LT(before - *first, move * length * kHeight);
+  }
+}
+
 }  // namespace
