@@ -204,6 +204,38 @@ TEST_F(FollowerTest, GivesUpWithoutSolvingAStopAgain) {
   EXPECT_FALSE(repeated);
 }
 
+// Follows that give up once their look at the end of the change has shown that they cannot get
+// there, and take no other step on the way. A block whose top runs smoothly into a round along its
+// far edge, the top raised by half the round's radius with the round left where it is: the two
+// part at once, and the smooth edge between them is torn at every stop. And the sloping block of
+// `GivesUpAtOnceOnAChangeThatCannotStartWhereItSplitsACornerOnTheWay`, whose side leaves the
+// corners at its back lost from the start: the follow closes in on them and gives up there. Each
+// gives up on the look at the end that it took first, without solving the end once more with the
+// draft as it was.
+TEST_F(FollowerTest, GivesUpOnTheLookAtTheEndThatItTookWithoutSolvingTheEndAgain) {
+  const SLB_tag rounded = MakeBlendedBlock(10, 6, 4, 1);
+  SLB_tag roof = MakeBlock(400, 160, 100, {0, -50, 30});
+  TurnBody(roof, {300, 0, 30}, {0, 1, 0}, std::atan(0.05));
+  SLB_tag cut = MakeBlock(400, 100, 100, {-50, -100, 30});
+  TurnBody(cut, {0, 0, 30}, {1, 0, 0}, -std::numbers::pi / 4);
+  const SLB_tag sloping = SubtractBody(SubtractBody(MakeBlock(300, 60, 40), roof), cut);
+  ASSERT_EQ(PutOnPatch(FaceAt(sloping, {150, 60, 10}),
+                       {{-1, 60, -1}, {-1, 60, 50}, {300, 60, -1}, {300, 60, 50}}, {0, 1, 0}),
+            GYX_ERROR_none_c);
+  const struct {
+    const char* name;
+    SLB_tag face;
+    double offset;
+  } cases[] = {{"torn at the end", FaceAt(rounded, {4, 3, 4}), 0.5},
+               {"lost from the start", FaceAt(sloping, {300, 30, 10}), 1e-3}};
+  for (const auto& [name, face, offset] : cases) {
+    SCOPED_TRACE(name);
+    bool repeated = true;
+    EXPECT_EQ(FollowSolvingEachStopOnce(face, offset, repeated), GYX_ERROR_geometry_failed_c);
+    EXPECT_FALSE(repeated);
+  }
+}
+
 // The grooved blade, with three V-notches at z = 20, 50 and 80 cut in from x = 0 to x = 25.75,
 // through the thickness, just past the crest's middle. The rounded floor is offset 33.17 into the
 // groove's far side. Early on, the edge between the floor and a wall of the notch at z = 80 passes

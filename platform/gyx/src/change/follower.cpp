@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -60,6 +61,9 @@ struct Probe {
   Placements fromStart;
   Placements placements;  // From the draft as it is.
   Solution solution;
+  // The jumps that the follow had taken when it was solved. Until it takes another, the draft is
+  // still the one solved: surgery that is not kept puts it back as it found it.
+  int jumpsBefore = 0;
 };
 
 // Whether the edge is gone at the end of the change, its ends held there at one point, rather
@@ -306,7 +310,7 @@ class Follower {
 
   // Looks between probes are not counted against the bound.
   Probe Try(double time, bool counted = true) const {
-    Probe probe{.time = time};
+    Probe probe{.time = time, .jumpsBefore = jumps_};
     try {
       probe.fromStart = SurfacesAt(time);
     } catch (const Failure&) {
@@ -359,6 +363,7 @@ class Follower {
     }
     RecordPassed(probe.solution);
     Apply(probe.solution, probe.placements, draft_);
+    ++jumps_;
     jumpStart_ = time_;
     time_ = probe.time;
     failedOpenings_.clear();
@@ -484,10 +489,16 @@ class Follower {
 
     if (!beyond.solution.crowded.empty() || !beyond.solution.torn.empty()) {
       const bool opened = Open(beyond.solution.crowded, &beyond);
-      if (!opened && !beyond.solution.torn.empty()) return false;
+      if (!opened && !beyond.solution.torn.empty()) {
+        atEnd_ = TheEndAsItIs({&beyond});
+        return false;
+      }
       if (time_ == goal_) return true;
       if (opened && Accept(beyond = Try(goal_))) return true;
     }
+    // Closing in takes other looks: this one may still be the look at the end once that fails.
+    std::optional<Probe> atGoal;
+    if (beyond.time == 1) atGoal = beyond;
     const std::optional<double> share = CloseIn(beyond);
     if (!share) return true;
     const std::vector<Measure> vanished = Vanishing(*share);
@@ -502,7 +513,7 @@ class Follower {
       return true;
     }
     // Past this moment the topology is left as it is, whatever turns round.
-    Probe atEnd = Try(1);
+    Probe atEnd = TheEndAsItIs({&beyond, atGoal ? &*atGoal : nullptr});
     const bool overruns = CanOverrun(atEnd, vanished);
     if (overruns) runPast_ = vanished;
     Require(!overruns || !FoldsABand(vanished), GYX_ERROR_geometry_failed_c);
@@ -511,6 +522,15 @@ class Follower {
     if (!overruns && metWall && Close(vanished, Walls::kCancel)) return true;
     atEnd_ = std::move(atEnd);
     return false;
+  }
+
+  // The look at the end of the change with the draft as it is: the first of those already taken
+  // that still is, or else a new one. Solved again, it could only come out as it did.
+  Probe TheEndAsItIs(std::initializer_list<Probe*> taken) const {
+    for (Probe* probe : taken) {
+      if (probe && probe->time == 1 && probe->jumpsBefore == jumps_) return std::move(*probe);
+    }
+    return Try(1);
   }
 
   // Whether an edge that is vanishing ends a face that meets its neighbours smoothly on both sides
@@ -1193,6 +1213,7 @@ class Follower {
   const Path& path_;
   const FollowOptions& options_;
   double time_ = 0;
+  int jumps_ = 0;         // Taken so far.
   double jumpStart_ = 0;  // Where the last jump to `time_` began.
   double goal_ = 1;
   double leastOpening_ = kLeastOpening;
