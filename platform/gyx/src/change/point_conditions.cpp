@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 
 #include "corvane/geom/intersect.h"
 
@@ -291,6 +290,66 @@ std::vector<Arc> Carriers(const PointConditions& conditions) {
   return {};
 }
 
+// How near the condition in place `i` of its kind is to be met: within its own room where it has
+// one, else within the conditions' tolerance, and never nearer than half the linear tolerance.
+double RoomOf(const PointConditions& conditions, const std::vector<double>& rooms, std::size_t i) {
+  return std::max(kLinearTolerance / 2, i < rooms.size() ? rooms[i] : conditions.tolerance);
+}
+
+// The rows of one round of a settle from the point and its feet: one along each surface's normal,
+// two across each curve and, where `withCrossings`, one across each crossing.
+void RowsOf(const PointConditions& conditions, const Feet& feet, const Vec3& point,
+            bool withCrossings, std::vector<Row>& rows) {
+  rows.clear();
+  for (std::size_t i = 0; i < conditions.surfaces.size(); ++i) {
+    const SurfaceFoot& foot = feet.onSurfaces[i];
+    rows.push_back({foot.normal, -foot.distance, RoomOf(conditions, conditions.surfaceRooms, i)});
+  }
+  for (std::size_t i = 0; i < conditions.curves.size(); ++i) {
+    const CurveFoot& foot = feet.onCurves[i];
+    const Vec3 tangent = conditions.curves[i].Tangent(foot.parameter),
+               side = Perpendicular(tangent);
+    for (const Vec3& normal : {side, Cross(tangent, side)}) {
+      rows.push_back({normal, Dot(foot.position - point, normal),
+                      RoomOf(conditions, conditions.curveRooms, i)});
+    }
+  }
+  if (!withCrossings) return;
+  // Off two crossing surfaces by `e` and `f`, the point is off their crossing, across it, by
+  // (e - f) / (2 sin(a / 2)) where they meet at the angle a.
+  for (const PointConditions::Crossing& crossing : conditions.crossings) {
+    const SurfaceFoot &first = feet.onSurfaces.at(crossing.first),
+                      &second = feet.onSurfaces.at(crossing.second);
+    const Vec3 across = first.normal - second.normal;
+    const double size = Length(across);
+    if (size < kDependent) continue;
+    rows.push_back({across / size, (second.distance - first.distance) / size,
+                    std::max(kLinearTolerance / 2, crossing.room)});
+  }
+}
+
+// Whether each condition is met within its own room, and each crossing's edge ends within the
+// room of the corner. A vertex whose faces are missed by `miss` is widened to twice that, and an
+// edge then reaches it from as far.
+bool IsWithinRooms(const PointConditions& conditions, const Feet& feet, double miss) {
+  for (std::size_t i = 0; i < conditions.surfaces.size(); ++i) {
+    if (!(std::abs(feet.onSurfaces[i].distance) <= RoomOf(conditions, conditions.surfaceRooms, i)))
+      return false;
+  }
+  for (std::size_t i = 0; i < conditions.curves.size(); ++i) {
+    if (!(feet.onCurves[i].distance <= RoomOf(conditions, conditions.curveRooms, i))) return false;
+  }
+  for (const PointConditions::Crossing& crossing : conditions.crossings) {
+    const double room = std::max(crossing.room, 2 * miss);
+    const SurfaceFoot &first = feet.onSurfaces.at(crossing.first),
+                      &second = feet.onSurfaces.at(crossing.second);
+    const double size = Length(first.normal - second.normal);
+    if (!(size < kDependent || std::abs(first.distance - second.distance) <= size * room))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 KeptFeet::Key KeptFeet::KeyOf(const void* shape, const Vec3& point) {
@@ -385,9 +444,6 @@ std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
 }
 
 PointConditions::Settled PointConditions::Settle(const Vec3& start, Steps steps) const {
-  const auto roomOf = [&](const std::vector<double>& rooms, std::size_t i) {
-    return std::max(kLinearTolerance / 2, i < rooms.size() ? rooms[i] : tolerance);
-  };
   Vec3 point = start;
   Feet feet;
   std::vector<SurfaceFoot>& surfaceFeet = feet.onSurfaces;
@@ -427,32 +483,9 @@ PointConditions::Settled PointConditions::Settle(const Vec3& start, Steps steps)
   stall.Note(missAt());
   std::vector<Row> rows;
   for (int round = 0; round < kMaxSteps; ++round) {
-    rows.clear();
-    for (std::size_t i = 0; i < surfaces.size(); ++i) {
-      const SurfaceFoot& foot = surfaceFeet[i];
-      rows.push_back({foot.normal, -foot.distance, roomOf(surfaceRooms, i)});
-    }
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-      const Vec3 tangent = curves[i].Tangent(curveFeet[i].parameter), side = Perpendicular(tangent);
-      for (const Vec3& normal : {side, Cross(tangent, side)}) {
-        rows.push_back(
-            {normal, Dot(curveFeet[i].position - point, normal), roomOf(curveRooms, i)});
-      }
-    }
-    // Off two crossing surfaces by `e` and `f`, the point is off their crossing, across it, by
-    // (e - f) / (2 sin(a / 2)) where they meet at the angle a. Such rows follow from the surfaces'
-    // own, and met in turn would change no more than which rows come first.
-    const std::span<const Crossing> held =
-        steps == Steps::kSpread ? std::span(crossings) : std::span<const Crossing>();
-    for (const Crossing& crossing : held) {
-      const SurfaceFoot &first = surfaceFeet.at(crossing.first),
-                        &second = surfaceFeet.at(crossing.second);
-      const Vec3 across = first.normal - second.normal;
-      const double size = Length(across);
-      if (size < kDependent) continue;
-      rows.push_back({across / size, (second.distance - first.distance) / size,
-                      std::max(kLinearTolerance / 2, crossing.room)});
-    }
+    // Only a spread takes the crossings' rows: they follow from the surfaces' own, and met in turn
+    // would change no more than which rows come first.
+    RowsOf(*this, feet, point, steps == Steps::kSpread, rows);
     if (rows.empty()) break;
     const double noise = 8 * std::numeric_limits<double>::epsilon() * Length(point);
     const Vec3 step = steps == Steps::kSpread ? SpreadStep(rows, noise)
@@ -474,25 +507,8 @@ PointConditions::Settled PointConditions::Settle(const Vec3& start, Steps steps)
     }
     if (Length(step) < kConverged || stall.Note(missAt())) break;
   }
-  bool withinRooms = true;
-  for (std::size_t i = 0; i < surfaces.size(); ++i) {
-    withinRooms = withinRooms && std::abs(surfaceFeet[i].distance) <= roomOf(surfaceRooms, i);
-  }
-  for (std::size_t i = 0; i < curves.size(); ++i) {
-    withinRooms = withinRooms && curveFeet[i].distance <= roomOf(curveRooms, i);
-  }
-  // A vertex whose faces are missed is widened to twice the miss, and an edge then reaches it
-  // from as far.
   const double miss = missAt();
-  for (const Crossing& crossing : crossings) {
-    const double room = std::max(crossing.room, 2 * miss);
-    const SurfaceFoot &first = surfaceFeet.at(crossing.first),
-                      &second = surfaceFeet.at(crossing.second);
-    const double size = Length(first.normal - second.normal);
-    withinRooms = withinRooms &&
-                  (size < kDependent || std::abs(first.distance - second.distance) <= size * room);
-  }
-  return {.point = point, .miss = missAt(), .withinRooms = withinRooms};
+  return {.point = point, .miss = miss, .withinRooms = IsWithinRooms(*this, feet, miss)};
 }
 
 std::vector<Vec3> PointConditions::SolveAll(const Vec3& start,
