@@ -327,13 +327,6 @@ TEST_P(ClashRepairTest, AFloorsSlopeRunningOnPastAWallsFootJoinsTheWallOnlyWhere
   }
 }
 
-// The box between two corners given in millimetres.
-SLB_tag MillimetreBox(const corvane::Vec3& low, const corvane::Vec3& high) {
-  constexpr double mm = 1e-3;
-  const corvane::Vec3 size = mm * (high - low);
-  return MakeBlock(size.x, size.y, size.z, corvane::ToRecord(mm * low));
-}
-
 // The upright concave round of `radius` at x = +-3.9, y = 0.38 (mm) between a wall x = +-3.9 and
 // a wall y = 0.38, from z = -7.9 up to `top`: the corner's material less the round's quarter.
 SLB_tag UprightCornerRound(double side, double radius, double top) {
@@ -480,59 +473,30 @@ TEST_P(UntouchedFeatureTest, ARepairEvaluatesNoPointOfAFreeFormFeatureThatTookNo
   }
 }
 
-// A post on a floor whose wall, an upright round of 4.5 mm, gives way at its crest to a pin of 3 mm
-// tangent inside it, whose other side a sloping cut takes off: low down the cut comes round to the
-// round itself, so the pin's tangent line ends on an edge between the round and the cut that runs
-// down to the floor. The post as it is with the pin turned `angle` from +y about the round's axis,
-// where the round gives way to it.
-SLB_tag PostWithPin(double angle) {
-  constexpr double mm = 1e-3, round = 4.5, pin = 3, kPi = std::numbers::pi;
-  using corvane::Vec3;
-  const Vec3 across{-std::sin(angle), std::cos(angle), 0};  // From the axis to the tangent line.
-  const Vec3 pinAxis = (round - pin) * across;
-  // The round's side of the plane through both axes, and the pin's.
-  const auto half = [&](double side) {
-    const SLB_tag box =
-        MillimetreBox({side > 0 ? 0.0 : -10.0, -10, 0}, {side > 0 ? 10.0 : 0.0, 10, 3});
-    TurnBody(box, {0, 0, 0}, {0, 0, 1}, angle);
-    return box;
-  };
-  SLB_tag post = IntersectBodies(MakeCylinder(round * mm, 3 * mm), half(-1));
-  UniteBodies(post, IntersectBodies(MakeCylinder(pin * mm, 3 * mm, corvane::ToRecord(mm * pinAxis)),
-                                    half(1)));
-  // The cut crosses the pin at 45 degrees round it at the top, and the round at 100 degrees at the
-  // floor.
-  const Vec3 top{pin * std::cos(kPi / 4), 1.5 + pin * std::sin(kPi / 4), 3};
-  const Vec3 foot{round * std::cos(kPi * 5 / 9), round * std::sin(kPi * 5 / 9), 0};
-  const Vec3 along{-6.62, -9.62, 0};
-  const Vec3 normal = corvane::Unit(corvane::Cross(top - foot, along));
-  const SLB_tag cut = MillimetreBox({-20, -20, 0}, {20, 20, 20});
-  const Vec3 axis = corvane::Cross({0, 0, 1}, normal);
-  TurnBody(cut, {0, 0, 0}, corvane::ToRecord(corvane::Unit(axis)), std::acos(normal.z));
-  MoveBody(cut, corvane::ToRecord(mm * foot));
-  SubtractBody(post, cut);
-  return UniteBodies(MillimetreBox({-8, -8, -3}, {8, 8, 0}), post);
-}
-
-// The pin rolled 30 degrees on inside the round, carried straight to where it is tangent again:
-// its tangent line passes the foot of the edge between the round and the cut, and should then end
-// on the floor. The follow ran the line's end on down that edge, under the floor, where the round
-// and the cut overlap the floor's material, and the repair took the overlap for air: a slit cut
-// into the floor where nothing moved, in a sound solid. Turned pieces of faces that stay that
-// bound such air are refused.
+// The pin rolled 30 degrees on inside the round to where it is tangent again: its tangent line
+// passes the foot of the edge between the round and the cut, and should then end on the floor.
+// Moved straight there, it is taken round the round's axis on the way. Moved by the turn the other
+// way about the point across the chord from that axis, which leaves it where the move does, it
+// sinks into the round on the way, and the follow ran the line's end on down that edge, under the
+// floor, where the round and the cut overlap the floor's material; the repair took the overlap for
+// air: a slit cut into the floor where nothing moved, in a sound solid. Turned pieces of faces
+// that stay that bound such air are refused.
 TEST_P(ClashRepairTest, APinRollingInsideARoundPastTheFootOfItsEdgeCutsNoSlitIntoTheFloor) {
   constexpr double mm = 1e-3, kPi = std::numbers::pi;
   Use(PostWithPin(0));
   const SLB_tag rolled = PostWithPin(kPi / 6);
   const int faces = std::ssize(BodyFaces(rolled));
   const double volume = BodyVolume(rolled);
-  const Vec3 pinAxis = 1.5 * Vec3{-std::sin(kPi / 6), std::cos(kPi / 6), 0};
+  const Vec3 from{0, 1.5, 0}, to = 1.5 * Vec3{-std::sin(kPi / 6), std::cos(kPi / 6), 0};
   const SLB_tag pin = Face(mm * Vec3{3 * std::cos(kPi / 3), 1.5 + 3 * std::sin(kPi / 3), 2.9});
-  const GYX_error error = Change({{pin, Move(mm * (pinAxis - Vec3{0, 1.5, 0}))}});
-  if (error == GYX_ERROR_none_c) {
-    EXPECT_TRUE(Gives(error, faces, volume));
-  } else {
-    EXPECT_TRUE(IsRefused(error));
+  for (const GYX_FACE_change_s& change :
+       {Move(mm * (to - from)), Turn(mm * (from + to), {0, 0, 1}, -kPi / 6)}) {
+    const GYX_error error = Change({{pin, change}});
+    if (error == GYX_ERROR_none_c) {
+      EXPECT_TRUE(Gives(error, faces, volume));
+    } else {
+      EXPECT_TRUE(IsRefused(error));
+    }
   }
 }
 

@@ -48,6 +48,47 @@ inline GYX_FACE_change_s Transformed(const corvane::Transform& transform,
   return {GYX_FACE_change_transf_s{{tag}, {.step = step}}};
 }
 
+// The box between two corners given in millimetres.
+inline SLB_tag MillimetreBox(const corvane::Vec3& low, const corvane::Vec3& high) {
+  constexpr double mm = 1e-3;
+  const corvane::Vec3 size = mm * (high - low);
+  return MakeBlock(size.x, size.y, size.z, corvane::ToRecord(mm * low));
+}
+
+// A post on a floor whose wall, an upright round of 4.5 mm, gives way at its crest to a pin of 3 mm
+// tangent inside it, whose other side a sloping cut takes off: low down the cut comes round to the
+// round itself, so the pin's tangent line ends on an edge between the round and the cut that runs
+// down to the floor. The post as it is with the pin turned `angle` from +y about the round's axis,
+// where the round gives way to it.
+inline SLB_tag PostWithPin(double angle) {
+  constexpr double mm = 1e-3, round = 4.5, pin = 3, kPi = std::numbers::pi;
+  using corvane::Vec3;
+  const Vec3 across{-std::sin(angle), std::cos(angle), 0};  // From the axis to the tangent line.
+  const Vec3 pinAxis = (round - pin) * across;
+  // The round's side of the plane through both axes, and the pin's.
+  const auto half = [&](double side) {
+    const SLB_tag box =
+        MillimetreBox({side > 0 ? 0.0 : -10.0, -10, 0}, {side > 0 ? 10.0 : 0.0, 10, 3});
+    TurnBody(box, {0, 0, 0}, {0, 0, 1}, angle);
+    return box;
+  };
+  SLB_tag post = IntersectBodies(MakeCylinder(round * mm, 3 * mm), half(-1));
+  UniteBodies(post, IntersectBodies(MakeCylinder(pin * mm, 3 * mm, corvane::ToRecord(mm * pinAxis)),
+                                    half(1)));
+  // The cut crosses the pin at 45 degrees round it at the top, and the round at 100 degrees at the
+  // floor.
+  const Vec3 top{pin * std::cos(kPi / 4), 1.5 + pin * std::sin(kPi / 4), 3};
+  const Vec3 foot{round * std::cos(kPi * 5 / 9), round * std::sin(kPi * 5 / 9), 0};
+  const Vec3 along{-6.62, -9.62, 0};
+  const Vec3 normal = corvane::Unit(corvane::Cross(top - foot, along));
+  const SLB_tag cut = MillimetreBox({-20, -20, 0}, {20, 20, 20});
+  const Vec3 axis = corvane::Cross({0, 0, 1}, normal);
+  TurnBody(cut, {0, 0, 0}, corvane::ToRecord(corvane::Unit(axis)), std::acos(normal.z));
+  MoveBody(cut, corvane::ToRecord(mm * foot));
+  SubtractBody(post, cut);
+  return UniteBodies(MillimetreBox({-8, -8, -3}, {8, 8, 0}), post);
+}
+
 // A sector of a round bar of radius 40 and height 40, between the plane y = 0 and the plane through
 // the axis at `turn` (radians, up to a quarter turn), whose top edge is rounded to radius 10.
 // Exporters often write such a round as a rational spline of exactly the turn, so that its border

@@ -493,6 +493,22 @@ TEST_P(FaceChangeTest, JoinsATubeWhoseSpineCrossesItsNeighboursAtASmallAngle) {
   }
 }
 
+// A pin tangent inside a fixed round, moved to where it is tangent again 30 degrees on, is taken
+// round the round's axis on the way. Carried straight it sank into the round, their tangent edge
+// torn at every time between, so that the change could not close in on the moment at which the
+// pin's tangent line passes the foot of the edge between the round and the cut, past which the line
+// ends on the floor: it ran that edge on under the floor instead.
+TEST_P(FaceChangeTest, TakesAPinTangentInsideAFixedRoundRoundItsAxisToWhereItIsTangentAgain) {
+  constexpr double mm = 1e-3;
+  Use(PostWithPin(0));
+  const SLB_tag rolled = PostWithPin(kPi / 6);
+  const int faces = std::ssize(BodyFaces(rolled));
+  const double volume = BodyVolume(rolled);
+  const Vec3 pinAxis = 1.5 * Vec3{-std::sin(kPi / 6), std::cos(kPi / 6), 0};
+  const SLB_tag pin = Face(mm * Vec3{3 * std::cos(kPi / 3), 1.5 + 3 * std::sin(kPi / 3), 2.9});
+  EXPECT_TRUE(Gives(Change({{pin, Move(mm * (pinAxis - Vec3{0, 1.5, 0}))}}), faces, volume));
+}
+
 TEST_P(FaceChangeTest, OffsetsFromAReferenceInAnyOrder) {
   Use(MakeBlockWith(100, 60, 40, {RectangularInset(2, 2, 98, 58, 2)}));
   const SLB_tag outer = Face({100, 30, 20}), inner = Face({98, 30, 20});

@@ -1,8 +1,11 @@
 #include "change/surface_plan.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "blends/blend_enquiry.h"
+#include "blends/recognition.h"
 #include "change/contact.h"
 #include "change/morph.h"
 #include "change/ruled_surface.h"
@@ -98,6 +101,15 @@ double FreeFormRadius(Tag face, const GYX_blend_data_s& data) {
   return found->parameters.empty() ? 0 : found->parameters.front();
 }
 
+// From one direction square to the axis to another, anticlockwise seen against the axis.
+double TurnBetween(const Vec3& from, const Vec3& to, const Vec3& axis) {
+  return std::atan2(Dot(Cross(from, to), axis), Dot(from, to));
+}
+
+bool IsTranslation(const Transform& transform) {
+  return transform == Transform::Translation(transform.translation);
+}
+
 }  // namespace
 
 // ---- Reading the records ----
@@ -116,6 +128,8 @@ void SurfacePlan::Add(Tag face, const GYX_FACE_change_s& change) {
     recipe.transform = TransformOf(transf->data.transform);
     if (recipe.transform.Reflects()) {
       recipe.given = {recipe.old.surface.Transformed(recipe.transform), recipe.old.sense};
+    } else if (IsTranslation(recipe.transform)) {
+      FindPivots(recipe);
     }
   } else if (const auto* offset = change.As<GYX_FACE_change_offset_s>()) {
     Require(std::isfinite(offset->data.distance), GYX_ERROR_bad_value_c);
@@ -131,6 +145,100 @@ void SurfacePlan::Add(Tag face, const GYX_FACE_change_s& change) {
   }
   for (Tag under : recipe.unders) Remember(under);
   if (!recipe.unders.empty()) Sample(face, recipe);
+}
+
+// A round carried straight from one place tangent to a fixed round beside it to another would cut
+// into that round, or part from it, on the way: their tangent edge would tear at every time
+// between, and a follow could not close in on what changes there. So the pair is found here, where
+// the face's axis lies off the round's, parallel to it, at the distance of a tangency both before
+// and after. Faces beside it across smooth edges are noted as well: where one has no change, a way
+// round the round must keep to it too.
+void SurfacePlan::FindPivots(Recipe& recipe) {
+  const Cylinder* cylinder = recipe.old.surface.As<Cylinder>();
+  for (Tag edge : EdgesOf(recipe.face)) {
+    const Tag other = OtherFace(edge, recipe.face);
+    if (!other || other == recipe.face || !IsSmoothEdge(edge)) continue;
+    if (!std::ranges::count(recipe.smoothlyFixed, other)) recipe.smoothlyFixed.push_back(other);
+    const Surface surface = SurfaceOf(other);
+    const Cylinder* round = cylinder ? surface.As<Cylinder>() : nullptr;
+    if (!round || Length(Cross(round->frame.axis, cylinder->frame.axis)) > kAngularTolerance) {
+      continue;
+    }
+    const Vec3 axis = round->frame.axis;
+    const Vec3 from = Reject(cylinder->frame.origin - round->frame.origin, axis);
+    const Vec3 to = from + Reject(recipe.transform.translation, axis);
+    const double start = Length(from), end = Length(to);
+    const double held = std::max(kLinearTolerance, ToleranceOf(edge));
+    const auto isTangent = [&](double apart) {
+      return std::abs(start - apart) <= held && std::abs(end - apart) <= held;
+    };
+    if (start <= held || !(isTangent(std::abs(round->radius - cylinder->radius)) ||
+                           isTangent(round->radius + cylinder->radius))) {
+      continue;
+    }
+    // The line along which they touch turns with the face's axis about the round's: at the end it
+    // must still lie on the round's face, not beyond its border on the round's surface, where the
+    // two would no longer meet.
+    const Transform turn =
+        Transform::Rotation(round->frame.origin, axis, TurnBetween(from, to, axis));
+    if (!ShapeOfFace(other).Locate(turn.Point(ArcOfEdge(edge).At(0.5)), held)) continue;
+    recipe.pivots.push_back({other, {round->frame.origin, axis}, from});
+  }
+}
+
+// Faces carried by one translation go one way, so that they keep together. They are taken round
+// a fixed round where one of them is tangent to it before and after, and every face beside them
+// across a smooth edge that has no change is that round: a face that keeps to another round, or to
+// a plane, might part from it on the way round.
+void SurfacePlan::PlanRolls() {
+  if (rollsPlanned_) return;
+  rollsPlanned_ = true;
+  std::map<std::array<double, 3>, std::vector<Recipe*>> groups;
+  for (auto& [face, recipe] : recipes_) {
+    if (!recipe.change->As<GYX_FACE_change_transf_s>() || recipe.given ||
+        !IsTranslation(recipe.transform)) {
+      continue;
+    }
+    const Vec3& by = recipe.transform.translation;
+    groups[{by.x, by.y, by.z}].push_back(&recipe);
+  }
+  for (const auto& [by, members] : groups) {
+    std::vector<const Pivot*> pivots;
+    Tags fixed;
+    for (const Recipe* member : members) {
+      for (const Pivot& pivot : member->pivots) {
+        if (!recipes_.contains(pivot.round)) pivots.push_back(&pivot);
+      }
+      for (Tag other : member->smoothlyFixed) {
+        if (!recipes_.contains(other)) fixed.push_back(other);
+      }
+    }
+    if (pivots.empty()) continue;
+    const Pivot& first = *pivots.front();
+    const Vec3& axis = first.axis.direction;
+    const bool agree = std::ranges::all_of(pivots, [&](const Pivot* pivot) {
+      return Length(Cross(pivot->axis.direction, axis)) <= kAngularTolerance &&
+             Length(Reject(pivot->axis.origin - first.axis.origin, axis)) <= kLinearTolerance &&
+             Distance(pivot->from, first.from) <= kLinearTolerance;
+    });
+    const bool kept = std::ranges::all_of(fixed, [&](Tag other) {
+      return std::ranges::any_of(pivots, [&](const Pivot* pivot) { return pivot->round == other; });
+    });
+    if (!agree || !kept) continue;
+    const Vec3 translation{by[0], by[1], by[2]};
+    Roll roll{.axis = axis, .from = first.from, .along = Dot(translation, axis) * axis};
+    const Vec3 to = first.from + translation - roll.along;
+    roll.angle = TurnBetween(first.from, to, axis);
+    roll.stretch = Length(to) / Length(first.from);
+    // Half way round either way: no way is the one.
+    if (kPi - std::abs(roll.angle) <= kAngularTolerance) continue;
+    for (Recipe* member : members) member->roll = roll;
+  }
+}
+
+Transform SurfacePlan::Roll::At(double time) const {
+  const Vec3 turned = Transform::Rotation({}, axis, time * angle).Direction(from);
+  return Transform::Translation(std::lerp(1.0, stretch, time) * turned - from + time * along);
 }
 
 void SurfacePlan::Sample(Tag face, Recipe& recipe) {
@@ -212,6 +320,7 @@ bool SurfacePlan::IsUnderOfAny(Tag face) const {
 // ---- Surfaces ----
 
 Placements SurfacePlan::At(SLB_tags faces, double time) {
+  PlanRolls();
   Moment& moment = MomentAt(time);
   Placements placements;
   try {
@@ -306,8 +415,9 @@ Placement SurfacePlan::Cook(const Recipe& recipe, Moment& moment) {
     Require(shape.has_value(), GYX_ERROR_offset_failed_c);
     return {*shape};
   }
-  const Transform motion =
-      moment.time == 1 ? recipe.transform : Screw(recipe.transform).At(moment.time);
+  const Transform motion = moment.time == 1 ? recipe.transform
+                           : recipe.roll    ? recipe.roll->At(moment.time)
+                                            : Screw(recipe.transform).At(moment.time);
   return {{old.surface.Transformed(motion), old.sense}, motion, true};
 }
 

@@ -47,6 +47,25 @@ class SurfacePlan {
   bool TurnsFar(SLB_tags faces);
 
  private:
+  // A translation taken round a fixed axis on the way: the face's distance from the axis goes
+  // evenly from where it starts to where it ends, and the turn about it grows evenly.
+  struct Roll {
+    Vec3 axis;  // Unit.
+    Vec3 from;  // From the axis to a point of the face, square to the axis.
+    double angle = 0;
+    double stretch = 1;  // The distance at the end over the one at the start.
+    Vec3 along;          // The part of the translation along the axis.
+
+    Transform At(double time) const;
+  };
+
+  // A fixed round beside a face, tangent to it before and after its translation.
+  struct Pivot {
+    Tag round = SLB_null_tag;
+    Line axis;
+    Vec3 from;  // As of the roll.
+  };
+
   struct Recipe {
     Tag face = SLB_null_tag;
     const GYX_FACE_change_s* change = nullptr;
@@ -66,6 +85,13 @@ class SurfacePlan {
     std::vector<Vec3> corners;
     std::vector<Vec3> roundCorners;  // Of a round: where its vertices are.
 
+    // Of a face carried by a translation: the rounds beside it that it is tangent to before and
+    // after, and the faces beside it across smooth edges. Which of those have no change of their
+    // own is known once every record is read.
+    std::vector<Pivot> pivots;
+    Tags smoothlyFixed;
+    std::optional<Roll> roll;
+
     std::optional<bool> holdsAtStart;  // Whether the recipe gives the old surface at time 0.
     // Of a face whose surface depends on others: points of its edges and one inside it, and the
     // tolerance of its edges, no less than the modelling tolerance.
@@ -84,6 +110,8 @@ class SurfacePlan {
   void ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, Recipe& recipe);
   void Remember(Tag face);
   void Sample(Tag face, Recipe& recipe);
+  static void FindPivots(Recipe& recipe);
+  void PlanRolls();
 
   Moment& MomentAt(double time);
   const Placement& Place(Tag face, Moment& moment);
@@ -110,6 +138,7 @@ class SurfacePlan {
   std::map<Tag, Placement> unchanged_;  // Every face that a recipe names, as it was.
   Moment end_;
   std::optional<Moment> passing_;  // The last time short of the end that was asked for.
+  bool rollsPlanned_ = false;
 };
 
 }  // namespace gyx
