@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "corvane/editor.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
 #include "corvane/geom/work.h"
@@ -94,6 +95,63 @@ TEST_F(SurfacePlanTest, MakesAPipeOnTheWayOnceForATimeAskedForAgain) {
       const Vec3 point = first.at(round).shape.surface.Position(
           {pipe.Range().u.At(fraction), pipe.Range().v.At(fraction)});
       EXPECT_LE(std::abs(pipe.Project(point).distance), kLinearTolerance);
+    }
+  }
+}
+
+// A sector of a ball of 20 mm, a third of a radian wide and cut level at 4 and 12 mm, its top's
+// outer edge rounded to 5. The sphere is written as a bicubic fitted over its face, as files write
+// a corner patch: its surface ends where the round's ball touches it, and the row of points along
+// that border goes a few nm up and down in turn. Marched along that border, the line of centres
+// comes in pieces, the nearest ending 2.3 mm short of a corner, further than the side is carried on
+// for a ball with no place. Remade on that piece, the round missed its own edges by 0.13 mm as the
+// top set off. It is remade on the whole line, which the side carried on holds: where the top has
+// gone down by 1 nm, the round still passes through its edges.
+TEST_F(SurfacePlanTest, RemakesARoundOnTheWholeLineOfCentresAlongTheBorderOfAFreeFormUnder) {
+  constexpr double mm = 1e-3, kBall = 20 * mm, kRound = 5 * mm, kTop = 12 * mm, kFoot = 4 * mm;
+  constexpr double kTurn = 0.3, kWave = 5e-9, kFall = 1 * mm, kStart = 1e-6;
+  const Vec3 across{std::cos(kTurn / 2), std::sin(kTurn / 2), 0}, up{0, 0, 1};
+  const double rim = std::sqrt(kBall * kBall - kTop * kTop);
+  const Vec3 centre =
+      std::sqrt(Square(kBall - kRound) - Square(kTop - kRound)) * across + (kTop - kRound) * up;
+  const double sideHeight = (Dot(centre + kRound * Unit(centre), up) + kFoot) / 2;
+  const Vec3 onSide = std::sqrt(kBall * kBall - Square(sideHeight)) * across + sideHeight * up;
+
+  const SLB_tag body = IntersectBodies(
+      MakeSphere(kBall), MakeBlock(2 * kBall, 2 * kBall, kTop - kFoot, ToRecord(kFoot * up)));
+  const SLB_tag beyond = MakeBlock(2 * kBall, 2 * kBall, 2 * kBall, ToRecord(-kBall * up));
+  TurnBody(beyond, {0, 0, 0}, {0, 0, 1}, kTurn - kPi / 2);
+  IntersectBodies(body, beyond);
+  BlendEdgesAt(body, {ToRecord(rim * across + kTop * up)}, kRound);
+  const SLB_tag side = FitFace(FaceAt(body, ToRecord(onSide)), 1e-9);
+  BSurface wavy = *SurfaceOf(side).As<BSurface>();
+  double border = -kInfinity;
+  for (const Vec3& point : wavy.points) border = std::max(border, point.z);
+  int along = 0;
+  for (Vec3& point : wavy.points) {
+    if (border - point.z < kLinearTolerance / 10) point.z += (along++ % 2 ? 1 : -1) * kWave;
+  }
+  Editor editor;
+  editor.SetSurface(side, Surface(wavy), GetFace(side).sense);
+  editor.Commit();
+  for (SLB_tag edge : EdgesOf(side)) MustSucceed(SLB_EDGE_set_precision(edge, 2e-8));
+  ASSERT_TRUE(IsValidBody(body));
+
+  const SLB_tag round = FaceAt(body, ToRecord(centre + kRound * Unit(Unit(centre) + up)));
+  const SLB_tag top = FaceAt(body, ToRecord((rim / 2) * across + kTop * up));
+  const GYX_FACE_change_s remade{
+      GYX_FACE_change_blend_s{{.radius = kRound, .unders = {top, side}}}};
+  const GYX_FACE_change_s fall = Transformed(Transform::Translation({0, 0, -kFall}));
+  gyx::SurfacePlan plan;
+  plan.Add(round, remade);
+  plan.Add(top, fall);
+  const std::vector<SLB_tag> faces{round, top};
+  plan.At(faces, 1);
+  const gyx::OrientedSurface setOff = plan.At(faces, kStart).at(round).shape;
+  for (SLB_tag edge : EdgesOf(round)) {
+    for (const double fraction : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      EXPECT_LE(std::abs(setOff.Project(ArcOfEdge(edge).At(fraction)).distance),
+                kStart * kFall + kLinearTolerance);
     }
   }
 }

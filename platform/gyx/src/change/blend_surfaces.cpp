@@ -131,6 +131,7 @@ constexpr double kShortfallsCarriedOn = 2;
 struct BlendFound {
   OrientedSurface shape;
   double shortBy = 0;
+  std::optional<Arc> spine;  // The line of centres, where it is one.
 };
 
 // The share of its range by which a free-form surface goes on about so far along the longer of its
@@ -182,12 +183,29 @@ std::optional<BlendFound> BlendOn(const std::vector<Under>& unders, double radiu
       const Vec3 ball = spine->Project(site.centre).position;
       const Surface pipe = Pipe(spine->curve, radius);
       return BlendFound{{SheetThrough(pipe, unders[0].shape.Project(ball).position), convex},
-                        ShortOfCorners(Arc::Whole(spine->curve), site.corners)};
+                        ShortOfCorners(Arc::Whole(spine->curve), site.corners),
+                        Arc::Whole(spine->curve)};
     }
   }
   const std::optional<Vec3> ball = centre.SolveNear(site.centre);
   if (!ball) return std::nullopt;
   return BlendFound{{Sphere{Frame{*ball}, radius}, convex}};
+}
+
+// Whether the ball at each corner of the site touches the free-form unders as they are, and not
+// only where they are carried on: then carrying them on did no more than keep the march along
+// their borders, and the blend is the one that they give.
+bool TouchesWithinTheirBorders(const BlendFound& blend, const std::vector<Under>& unders,
+                               double radius, const BlendSite& site) {
+  if (!blend.spine) return false;
+  return std::ranges::all_of(site.corners, [&](const Vec3& corner) {
+    const Vec3 centre = blend.spine->Project(corner).position;
+    return std::ranges::all_of(unders, [&](const Under& under) {
+      const Surface& surface = under.shape.surface;
+      return surface.IsAnalytic() ||
+             Distance(centre, surface.Project(centre).position) <= radius + kStoredTolerance;
+    });
+  });
 }
 
 }  // namespace
@@ -198,6 +216,13 @@ std::optional<BlendFound> BlendOn(const std::vector<Under>& unders, double radiu
 // they run, as far as the corner needs: the blend then still passes through the file's. Where that
 // is further than they go for a ball with no place, or they still fall short, the blend is kept as
 // the unders give it: carried on so far, a small under may run wild.
+//
+// But a shortfall is not always real. Where the ball touches a free-form under along the very
+// border of its surface, as where a file's round ends on a small corner patch, the march along the
+// line of centres steps past that border and back, and the line comes in pieces, of which the
+// nearest may be a small part of the blend: the corners then seem to need more than the unders go
+// for a ball with no place. So they go on that far, and where the ball at every corner then
+// touches them within their borders, the line that they give is whole, and it is the blend.
 OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site,
                              bool* carriedOn) {
   const std::optional<BlendFound> blend = BlendOn(unders, radius, site);
@@ -219,9 +244,10 @@ OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, co
     return std::min(share, kUnderCarriedOn);
   };
   const auto carried = CarriedOn(unders, asNeeded, Carry::kAsItRuns);
-  if (!carried || tooFar) return blend->shape;
+  if (!carried) return blend->shape;
   const std::optional<BlendFound> further = BlendOn(*carried, radius, site);
   if (!further || further->shortBy > 0) return blend->shape;
+  if (tooFar && !TouchesWithinTheirBorders(*further, unders, radius, site)) return blend->shape;
   *carriedOn = true;
   return further->shape;
 }
