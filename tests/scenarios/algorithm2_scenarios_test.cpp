@@ -443,7 +443,9 @@ TEST_F(TippedTopTest, ATurnedCylinderTipsItsTopTheSameWay) {
 // The bar at a thousandth of its size, as a part drawn in millimetres is, with the vertices of its
 // far top edge lying kOff above the top, loose enough to be on it: the top tips about where they
 // stand on it, not through them, so that as the raise goes to nothing the bar comes back as it was.
-// Held through the vertices, the top would turn by kOff over its length for any raise.
+// Held through the vertices, the top would turn by kOff over its length for any raise. The first
+// algorithm holds the vertex's own point on the top where the second holds a point made for it, and
+// either must tip the top the same way.
 TEST_F(Algorithm2ScenarioTest, ATopTipsAboutTheFootOfALooseVertexOnIt) {
   constexpr double kScale = 1e-3;
   constexpr double kRadius = 2 * kScale;
@@ -458,20 +460,24 @@ TEST_F(Algorithm2ScenarioTest, ATopTipsAboutTheFootOfALooseVertexOnIt) {
   const int top = FaceAt(bar, {kLength / 2, kRadius, kDepth / 2});
   const int cylinder = FaceAt(bar, {-arc, arc, kDepth / 2});
   UseTangentsWithoutBlends();
-  const int mark = Ok(api.CreateMark());
-  for (double raise : {1e-4, -1e-4, 1e-5, -1e-5, 1e-6}) {
-    SCOPED_TRACE(raise);
-    SelectAndDragAlong(cylinder, {-arc, arc, kDepth / 2}, {0, 1, 0});
-    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({-arc, arc + raise, kDepth / 2})); }));
-    EXPECT_TRUE(IsValidSolid(bar, TippedTopArea(kRadius, kLength, raise) * kDepth));
-    const double tip = TopTipAngle(kRadius, kLength, raise);
-    const double along = kLength / 2;
-    EXPECT_EQ(FaceAt(bar, {kLength - along * std::cos(tip), kRadius + along * std::sin(tip),
-                           kDepth / 2}),
-              top);
-    Ok(api.OperationClear());
-    Ok(api.ClearSelections());
-    Ok(api.RollToMark(mark));
+  for (ConfigureAlgorithm algorithm : {ConfigureAlgorithm2, ConfigureAlgorithm1}) {
+    SCOPED_TRACE(algorithm);
+    Ok(api.SetConfigureAlgorithm(algorithm));
+    const int mark = Ok(api.CreateMark());
+    for (double raise : {1e-4, -1e-4, 1e-5, -1e-5, 1e-6}) {
+      SCOPED_TRACE(raise);
+      SelectAndDragAlong(cylinder, {-arc, arc, kDepth / 2}, {0, 1, 0});
+      ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({-arc, arc + raise, kDepth / 2})); }));
+      EXPECT_TRUE(IsValidSolid(bar, TippedTopArea(kRadius, kLength, raise) * kDepth));
+      const double tip = TopTipAngle(kRadius, kLength, raise);
+      const double along = kLength / 2;
+      EXPECT_EQ(FaceAt(bar, {kLength - along * std::cos(tip), kRadius + along * std::sin(tip),
+                             kDepth / 2}),
+                top);
+      Ok(api.OperationClear());
+      Ok(api.ClearSelections());
+      Ok(api.RollToMark(mark));
+    }
   }
 }
 

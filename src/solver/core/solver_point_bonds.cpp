@@ -83,6 +83,21 @@ std::optional<Vec> FootOnSupport(const SLBUtils& utils, Tag vertex, const Geomet
   return foot;
 }
 
+// The vertex's own node, held on its support, starts at the vertex's foot there for the reason
+// above. Only a node that reads the vertex itself in model space is moved, and only once: a node
+// with a shape of its own to stand in, or one that an earlier support has started elsewhere, keeps
+// its start.
+void StartOwnPointOnSupport(const SLBUtils& utils, Tag vertex, GeometryBase& point,
+                            const GeometryBase& support) {
+  auto* own = dynamic_cast<Geometry*>(&point);
+  if (!own || own->GetEntityTag() != vertex || own->GetXform() || own->GetSubstituteProperties()) {
+    return;
+  }
+  if (const std::optional<Vec> foot = FootOnSupport(utils, vertex, &support)) {
+    own->SetStartLocation(*foot);
+  }
+}
+
 }  // namespace
 
 void Solver::AddTippingPoint(TippingPointData& data, Interaction* interaction) {
@@ -135,6 +150,7 @@ void Solver::AddTippingPoint(TippingPointData& data, Interaction* interaction) {
 
   if (!supportSought) findSupport();
   if (!point || !support) return;
+  if (!data.GetUseConstructionPoint()) StartOwnPointOnSupport(utils, vertex, *point, *support);
   TypedBond* bond = TypedBond::Create(GetDimSys(), DimSysDTypeCoincident, {point, support}, 0.0);
   if (!bond) return;
   bond->SetInfoString("tipping bond");

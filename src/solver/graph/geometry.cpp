@@ -175,6 +175,11 @@ void Geometry::SetConicRho(double rho) {
   substitute_->conicRho = rho;
 }
 
+void Geometry::SetStartLocation(const Vec& location) {
+  if (!substitute_) substitute_ = std::make_unique<SubstituteGeomProperties>();
+  substitute_->location = location;
+}
+
 void Geometry::SetUserCurveData(const DimSysUserCurveData& data) {
   ZELMO_ASSERT(!userCurveData_);
   userCurveData_ = std::make_unique<DimSysUserCurveData>(data);

@@ -145,6 +145,8 @@ class Geometry : public GeometryBase {
   // the location is next asked.
   void RequestFaceCentreLocation() { locationMode_ = LocationMode::kCentreRequested; }
   void SetConicRho(double rho);
+  // Where the node starts in the solver, in its own frame, in place of the kernel's location.
+  void SetStartLocation(const Vec& location);
   const SubstituteGeomProperties* GetSubstituteProperties() const { return substitute_.get(); }
 
   const DimSysUserCurveData* GetUserCurveData() const { return userCurveData_.get(); }
