@@ -1080,16 +1080,21 @@ class Follower {
   bool SplitCrowded(const Probe& probe, bool& ran) {
     RequireUncrossed();
     Solver solver(draft_, probe.placements, DemandsAt(probe.time), Spending());
-    // Where the change is going, to tell apart ways of splitting that look alike where it is.
-    std::optional<Placements> atGoal;
-    if (probe.time < goal_) {
+    // Where the change is going, to tell apart ways of splitting that look alike where it is. At
+    // the goal itself that is as far on past it as the follow stands short of it: where faces come
+    // to meet at one point just as the change ends, as a strip that closes up exactly there, the
+    // corners of the right way may lie on faces that only touch at the end, and the ways tie on
+    // faults there; a little further on, those faces have parted as they do past the end.
+    const double aheadTime = probe.time < goal_ ? goal_ : 2 * goal_ - time_;
+    std::optional<Placements> there;
+    if (probe.time < aheadTime) {
       try {
-        atGoal = FromDraft(SurfacesAt(goal_));
+        there = FromDraft(SurfacesAt(aheadTime));
       } catch (const Failure&) {
       }
     }
     std::optional<Solver> ahead;
-    if (atGoal) ahead.emplace(draft_, *atGoal, DemandsAt(goal_), Spending());
+    if (there) ahead.emplace(draft_, *there, DemandsAt(aheadTime), Spending());
     const CornerRuns runs = collapsing_ ? CornerRuns::kWhereAnEdgeHasGone : CornerRuns::kNever;
     // A corner runs on to the vertex at the far end of a spoke, which must be split by no other
     // way: the rings of the others are planned on the draft as it is. So it runs on to no vertex
