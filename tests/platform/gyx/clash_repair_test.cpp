@@ -132,6 +132,24 @@ TEST_P(ClashRepairTest, APocketBreaksThroughOnlyWhenDistantClashesMayBeRepaired)
   EXPECT_TRUE(Gives(Change(deeper), 10, 224000));
 }
 
+// The round along one side of the pocket's floor goes down with it and comes out below the bottom,
+// where the break-through cuts it away. A round asked to be remade is never lost, so the repair
+// does not make this change, and the refusal must not point at it.
+TEST_P(ClashRepairTest, APocketWhoseRoundABreakThroughWouldTakeOffIsNotRefusedForTheRepair) {
+  const SLB_tag block = MakeBlockWith(100, 60, 40, {RectangularInset(40, 20, 60, 40, 30)});
+  Use(BlendEdgesAt(block, {{40, 30, 30}}, 2));
+  const double in = 2 - std::sqrt(2.0);
+  const FaceChanges deeper = {{Face({50, 30, 30}), Move({0, 0, -35})},
+                              {Face({40 + in, 30, 30 + in}), Reblend()}};
+  const GYX_error off = Change(deeper);
+  EXPECT_EQ(off, GYX_ERROR_face_clash_c);
+  EXPECT_TRUE(IsRefused(off));
+  options.distant_clash = GYX_distant_clash_repair_c;
+  const GYX_error on = Change(deeper);
+  EXPECT_EQ(on, GYX_ERROR_blend_failed_c);
+  EXPECT_TRUE(IsRefused(on));
+}
+
 TEST_P(ClashRepairTest, ABossOverhangsTheEdgeAndUnitesWithAnother) {
   Use(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10, 60), RoundInset(20, 30, 10, 50)}));
   const auto moved = [&](double x) {

@@ -536,8 +536,7 @@ class FaceChanger {
               .allowSelfIntersection = options_.self_intersection == GYX_self_intersection_allow_c,
               .allowDisjoint = options_.allow_disjoint,
               .mergeFaces = options_.merge_faces},
-             editor_);
-    RequireBlendsKept(work, attempt.draft);
+             editor_, [&] { RequireBlendsKept(work, attempt.draft); });
     const auto hasDied = [](Id face) { return IsInModel(face) && !IsLive(face); };
     if (std::ranges::any_of(attempt.draft.ChangedFaces(), hasDied)) shrunk_.push_back(work.body);
     extensions_.push_back(std::move(attempt.extensions));

@@ -103,7 +103,7 @@ void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& 
 }
 
 std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
-                           Editor& editor) {
+                           Editor& editor, const std::function<void()>& thenRequire) {
   Require(!verdict.broken, GYX_ERROR_geometry_failed_c);
   const Tag body = draft.Body();
   const bool repairs = !verdict.clashes.empty() && !policy.allowSelfIntersection;
@@ -133,10 +133,13 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
   };
   if (!onTrial) {
     WithinBound(repair);
+    if (thenRequire) thenRequire();
     return made;
   }
+  // The repair would mend the change only if what it makes also passes the caller's checks.
   try {
     WithinBound(repair);
+    if (thenRequire) thenRequire();
   } catch (const Failure&) {
     Fail(GYX_ERROR_face_clash_c);
   }

@@ -4,6 +4,7 @@
 // refused, and it is written.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "draft/check.h"
@@ -50,9 +51,11 @@ struct ConcludeWork {
 // `verdict` is that of Check on the draft as it is. Answers as Commit does,
 // though a repair may have replaced some of that topology. Fails with
 // GYX_ERROR_geometry_failed_c, GYX_ERROR_face_clash_c, GYX_ERROR_distant_clash_c,
-// GYX_ERROR_body_negated_c or GYX_ERROR_search_bound_c. A repair on trial that fails, or runs out
-// of its bound, refuses with GYX_ERROR_face_clash_c, as without the trial.
+// GYX_ERROR_body_negated_c or GYX_ERROR_search_bound_c. `thenRequire` holds the caller's own
+// checks of the body as concluded, which fail as they will. A repair on trial answers only once
+// they pass on the body that it made: one that fails, runs out of its bound or makes a body that
+// they refuse, refuses with GYX_ERROR_face_clash_c, as without the trial.
 std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
-                           Editor& editor);
+                           Editor& editor, const std::function<void()>& thenRequire = {});
 
 }  // namespace gyx
