@@ -3536,6 +3536,26 @@ TEST_P(FaceChangeTest, SettlesADoubtfulDraftOnlyWithinWhatIsLeftOfOneBound) {
   }
 }
 
+// The same block drilled 0.5 from its side, the hole moved by 20 out through the side. The plain
+// follow finds no way on just after the hole meets the side, a fortieth of the way; the extended
+// top gives a draft whose faces clash, which the careful follow is tried to settle in steps of an
+// eighth. Up to the end of its first step it goes the way the plain one went, so it could only
+// end where that one did, and it runs out of what is left of the one bound on the way there: that
+// says nothing that the plain follow had not, and the draft in hand is cut into shape. The block
+// comes out as one drilled where the hole went.
+TEST_P(FaceChangeTest, KeepsTheDraftInHandWhereTheCarefulFollowCouldOnlyEndAsThePlainOneDid) {
+  const auto drilled = [](double x) {
+    return WavyTopBlock(SubtractBody(Block(), MakeCylinder(10, 60, {x, 30, -10})), 1);
+  };
+  const double moved = BodyVolume(drilled(109.5));
+  Use(drilled(89.5));
+  options.grow = GYX_grow_auto_c;
+  ASSERT_EQ(Change({{Face({99.5, 30, 20}), Move({20, 0, 0})}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_EQ(BodyFaces(body).size(), 8u);
+  EXPECT_NEAR(BodyVolume(body), moved, 1e-9 * moved);
+}
+
 // The bar whose top runs smoothly into a free-form round, drilled along its length, with its left
 // side written as a bicubic that waves half a unit in and out some ten times along the bar and
 // ends just above the top. Raised by 0.1, the top would tear its edge with the round, so only the

@@ -377,6 +377,7 @@ class FaceChanger {
     followed_ = start;
     stopped = false;
     std::optional<Attempt> attempt = TryWithin(work, method, bound, stopped);
+    spent_.reached = bound.reached;
     const Counters end{.solves = bound.solves};
     const bool isLater = spent_.tried++ > 0;
     const Work beforeIt = spent_.done;
@@ -420,12 +421,18 @@ class FaceChanger {
 
   // Tried to settle a doubt about the draft in hand: within what is left of the one bound, as
   // every method once was. One that runs out of it leaves the doubt, and the change fails at
-  // its bound.
-  std::optional<Attempt> TrySettling(const BodyChange& work, const Method& method) {
-    bool stopped = !spent_.done.IsWithin(1);
-    std::optional<Attempt> attempt;
-    if (!stopped) attempt = Run(work, method, BoundLeft(1), stopped);
-    Require(!stopped, GYX_ERROR_search_bound_c);
+  // its bound. But steps only part a follow from the plain one once the first of them ends: where
+  // the plain follow found no way on before that, the follow in steps goes the same way to the
+  // same end, and one stopped no further on than that end could have got no draft with more work.
+  // Its stop is then taken as the failure that it would have come to, and the draft in hand stands.
+  std::optional<Attempt> TrySettling(const BodyChange& work, const Method& method,
+                                     std::optional<double> plainEnd) {
+    Require(spent_.done.IsWithin(1), GYX_ERROR_search_bound_c);
+    bool stopped = false;
+    std::optional<Attempt> attempt = Run(work, method, BoundLeft(1), stopped);
+    const bool goesThePlainWay =
+        plainEnd && *plainEnd < 1.0 / method.steps && spent_.reached <= *plainEnd;
+    Require(!stopped || goesThePlainWay, GYX_ERROR_search_bound_c);
     return attempt;
   }
 
@@ -502,6 +509,9 @@ class FaceChanger {
   Attempt FindDraft(const BodyChange& work) {
     spent_ = {};
     std::optional<Attempt> best = Try(work, kPlainMethod);
+    // How far the plain follow got, where it found no way on.
+    const std::optional<double> plainEnd =
+        best || spent_.ranOut ? std::nullopt : std::optional(spent_.reached);
     if (!best) best = TryTrueToTheBend(work);
     for (const Method& method : kExtendingMethods) {
       if (!best) best = Try(work, method);
@@ -509,7 +519,7 @@ class FaceChanger {
     const bool isInDoubt = !best || !best->verdict.IsSound();
     if (isInDoubt && (plan_.TurnsFar(work.faces) || (best && HasTwistedEdges(best->draft)))) {
       std::optional<Attempt> careful =
-          best ? TrySettling(work, kCarefulMethod) : Try(work, kCarefulMethod);
+          best ? TrySettling(work, kCarefulMethod, plainEnd) : Try(work, kCarefulMethod);
       if (careful && (!best || careful->verdict.IsSound())) best = std::move(careful);
     }
     if (!best) best = Try(work, kAsItRunsMethod);
@@ -573,6 +583,7 @@ class FaceChanger {
     int tried = 0;
     bool ranOut = false;     // One was stopped by its bound.
     bool heldToOne = false;  // The later ones have only what is left of one bound.
+    double reached = 0;      // How far on the last one's follow got.
   } spent_;
   Counters followed_;  // Where the last method's follow ended.
 };

@@ -367,7 +367,10 @@ class Follower {
     jumpStart_ = time_;
     time_ = probe.time;
     failedOpenings_.clear();
-    if (FollowWork* work = options_.work) work->moved = true;
+    if (FollowWork* work = options_.work) {
+      work->moved = true;
+      work->reached = time_;
+    }
     if (time_ == 1) return true;
     reached_ = std::move(probe.fromStart);
     for (const Measure& measure : probe.solution.measures) {

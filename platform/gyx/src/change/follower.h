@@ -50,6 +50,7 @@ struct FollowWork {
 
   int solves = 0;
   bool moved = false;  // Whether a step of the follow has been taken.
+  double reached = 0;  // How far on the follow has got, from 0 to 1.
   std::uint64_t splinePointsAtStart = corvane::SplineSurfacePointsEvaluated();
   std::uint64_t intersectionPointsAtStart = corvane::IntersectionCurvePointsEvaluated();
 
