@@ -3021,6 +3021,56 @@ TEST_P(FaceChangeTest, LetsAnEdgeOfFacesThatCrossAtASmallAngleReachALooselyHeldV
   }
 }
 
+// A top meets a slope at a crease of 0.1 rad, and a round of 3 runs down the slope's side beside
+// it, tangent to the slope along a seam that ends at the corner of the three. As a file may write
+// them, the slope is a bicubic turned 5e-7 rad about the crease, so that it parts from the round
+// along the seam by that much for each unit down from the corner; the seam and the edges and
+// vertices at the slope's foot are as loose as that. Dragged up or down, the top takes its corner
+// along the seam, off the slope by about 5e-8 for each 0.01, and its crease with the slope ends
+// that over the sine of 0.1 from the corner. The corner reaches its creases no looser than the
+// seam's own room, and the wedge that the turn of the slope adds over the strip that the top
+// passes is 5e-7 × 27 × by² / (2 sin² 0.1).
+TEST_P(FaceChangeTest, DragsATopWhoseCornerLiesOnALooseSeamBetweenWallsThatItCrossesAtASmallAngle) {
+  constexpr double kCrease = 0.1, kHeight = 10, kRadius = 3, kTurn = 5e-7, kSeam = 1.2e-5;
+  const double slope = std::tan(kCrease);
+  const auto bar = [&](double top) {
+    const SLB_tag built = MakeProfiledBar(
+        {{-10, 0}, {20, 0}, {20, kHeight - 20 * slope}, {-10, kHeight + 10 * slope}}, 30);
+    BlendEdgesAt(built, {{10, 30, kHeight - 10 * slope}}, kRadius);
+    return IntersectBodies(built, MakeBlock(100, 100, top + 10, {-50, -50, -10}));
+  };
+  const SLB_tag built = bar(kHeight);
+  const SLB_tag wall = FitFace(FaceAt(built, {10, 10, kHeight - 10 * slope}), 1e-9);
+  {
+    Editor editor;
+    editor.SetSurface(
+        wall, SurfaceOf(wall).Transformed(Transform::Rotation({0, 0, kHeight}, {0, 1, 0}, kTurn)),
+        GetFace(wall).sense);
+    for (const Tag edge : EdgesOf(wall)) {
+      if (std::abs(ArcOfEdge(edge).At(0.5).z - kHeight) < 1e-9) continue;  // The crease stays.
+      editor.SetTolerance(edge, kSeam);
+      for (const Tag end : corvane::VerticesOf(edge)) {
+        if (corvane::PositionOf(end).z < kHeight - 1) editor.SetTolerance(end, kSeam);
+      }
+    }
+    editor.Commit();
+  }
+  Use(built);
+  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  const int faces = std::ssize(BodyFaces(body));
+  const double before = BodyVolume(body), plain = BodyVolume(bar(kHeight));
+  const double wedge = kTurn * (30 - kRadius) / (2 * std::pow(std::sin(kCrease), 2));
+  for (const double by : {0.01, -0.01, 0.05, -0.05}) {
+    SCOPED_TRACE(by);
+    const GYX_error error = Change({{Face({-5, 15, kHeight}), Move({0, 0, by})}});
+    if (error == GYX_ERROR_none_c) {
+      for (const SLB_tag vertex : BodyVertices(body)) EXPECT_LE(GetVertex(vertex).tolerance, kSeam);
+    }
+    EXPECT_TRUE(
+        Gives(error, faces, before + BodyVolume(bar(kHeight + by)) - plain + wedge * by * by));
+  }
+}
+
 // The body that `make` gives, cut by the plane y = 30 and put together again with the faces on
 // either side kept apart, as a file may write each face in two. The halves of the face found at
 // `onTop(15)` and `onTop(45)` are then written `apart`, one raised and one lowered by half of that.

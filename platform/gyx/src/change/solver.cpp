@@ -712,9 +712,15 @@ void Solver::SolveVertex(Id id, bool loose) {
   }
   // The edges between the faces may miss such a vertex by more than its gap, and where two of them
   // cross at a small angle, even a gap within half the tolerance has them miss it by more than
-  // that. Faces round a vertex of more that no longer quite meet are for the split to part.
-  if (gap > kUnmoved && conditions.tolerance <= kLinearTolerance && vertex.edges.size() <= 3) {
-    gaps_[id] = gap;
+  // that. For them, a vertex held to the linear tolerance is let go by no more than ten
+  // tolerances. One held on the curve of a tolerant edge, as where a crease crosses two walls that
+  // run on into each other smoothly, lies off those walls by as much as that curve does, and the
+  // creases pass it by that over the sine of the angle at which they cross the walls: it may be let
+  // go as far as the curve's own room. Faces round a vertex of more that no longer quite meet are
+  // for the split to part.
+  if (gap > kUnmoved && vertex.edges.size() <= 3) {
+    constexpr double kMostBeyond = 10 * kLinearTolerance;
+    gaps_[id] = {.gap = gap, .most = std::max(kMostBeyond, conditions.tolerance)};
   }
   if (AreCoincident(*position, vertex.position, kUnmoved)) result->position = vertex.position;
   if (result->position != vertex.position || result->tolerance != vertex.tolerance) {

@@ -277,9 +277,10 @@ class Solver {
   std::optional<FoundEdge> FindEdge(Id id);
   std::optional<FoundEdge> FindEdgeToLooseEnds(Id id);
   bool ReachesVertices(const DraftEdge& edge, const Arc& arc, bool sense) const;
-  // How far from a vertex that its faces hold only within `gap` the edge between two of them may
-  // end: twice the gap, or more where they cross at a small angle there.
-  double LooseReach(const DraftEdge& edge, Id vertex, double gap) const;
+  // How far from a vertex that its faces hold only loosely the edge between two of them may end:
+  // twice the gap, or more where they cross at a small angle there.
+  struct LooseHold;
+  double LooseReach(const DraftEdge& edge, Id vertex, const LooseHold& hold) const;
   std::optional<FoundEdge> FitOn(const DraftEdge& edge, const Curve& curve, bool sense) const;
   std::optional<FoundEdge> FitOnBranches(const DraftEdge& edge,
                                          const std::vector<Curve>& branches) const;
@@ -316,10 +317,13 @@ class Solver {
   // The feet that the vertices' conditions find, which their edges and neighbours ask for again.
   mutable KeptFeet feet_;
   // The vertices of three faces that their faces and curves hold only loosely, as the curve of a
-  // smooth edge between two of them may: within the tolerance of each, but not on all of them. Each
-  // with the distance to the farthest of them.
-  std::unordered_map<Id, double> gaps_;
-  bool widened_ = false;  // While edges may end twice that distance from such vertices.
+  // smooth edge between two of them may: within the tolerance of each, but not on all of them.
+  struct LooseHold {
+    double gap = 0;   // The distance to the farthest of them.
+    double most = 0;  // The farthest that an edge may then end from the vertex.
+  };
+  std::unordered_map<Id, LooseHold> gaps_;
+  bool widened_ = false;  // While edges may end as far from such vertices as they allow.
   // Of more than three faces, found off one of them by more than half the linear tolerance.
   std::set<Id> heldWithinTolerance_;
   // Edges along tangent crossings that a vertex of more than three faces no longer lies on, and

@@ -161,16 +161,15 @@ bool Solver::ReachesVertices(const DraftEdge& edge, const Arc& arc, bool sense) 
 // A point within `gap` of two surfaces that cross at the angle θ lies within gap / sin(θ/2) of
 // where they cross, seen along their line. Faces fitted beside each other may cross at a few
 // degrees, as a round does a free-form face, and the edge between them then ends several times the
-// gap from such a vertex. Past twice the gap, the room is no more than ten tolerances, however
+// gap from such a vertex. Past twice the gap, the room is no more than the hold's most, however
 // small the angle: no vertex is let go looser than that for an edge that would otherwise be lost.
-double Solver::LooseReach(const DraftEdge& edge, Id vertex, double gap) const {
-  constexpr double kMostBeyond = 10 * kLinearTolerance;
+double Solver::LooseReach(const DraftEdge& edge, Id vertex, const LooseHold& hold) const {
   const Vec3& at = PositionOf(vertex);
   const double angle =
       Angle(NormalOf(ShapeOf(edge.Left()), at), NormalOf(ShapeOf(edge.Right()), at));
   const double acute = std::min(angle, std::numbers::pi - angle);
-  const double across = acute > 0 ? gap / std::sin(acute / 2) : kInfinity;
-  return std::max(2 * gap, std::min(across, kMostBeyond));
+  const double across = acute > 0 ? hold.gap / std::sin(acute / 2) : kInfinity;
+  return std::max(2 * hold.gap, std::min(across, hold.most));
 }
 
 std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curve& curve,
