@@ -24,6 +24,15 @@ namespace {
 
 using ExportJunctionTest = StoreTest;
 
+Tag SolidOf(const Brep& brep) {
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
 // The piece of a round bar of radius kRadius, standing on z = 0, that is below a plane of slope
 // kSlope rising along x from the line x = kFoot.
 constexpr double kRadius = 0.01, kFoot = kRadius / 2, kSlope = 0.2;
@@ -105,12 +114,7 @@ Tag HoofWithOvershoots(double overshoot, double outside, double lift = 0, double
       {.surface = Plane{Frame::About({kFoot, 0, 0}, up)}, .loops = {loopOf({2, -3})}},
       {.surface = Cylinder{Frame::About({}, kZAxis), kRadius}, .loops = {loopOf({1, -2})}},
   };
-  Tag body = SLB_null_tag;
-  MustSucceed(Edit([&](Editor& editor) {
-    body = editor.MakeBody(SLB_BODY_type_solid_c);
-    ApplyBrep(editor, body, brep);
-  }));
-  return body;
+  return SolidOf(brep);
 }
 
 TEST_F(ExportJunctionTest, EdgesThatCrossNearTheirVertexMeetThere) {
@@ -204,12 +208,7 @@ Tag BarWithACornerOutside(double outside, double spin) {
       {.surface = Cylinder{Frame::About({}, kZAxis), kRadius}, .loops = {loopOf({1, 6, -2, -5})}},
       {.surface = Plane{Frame::About({kFoot, 0, 0}, -kXAxis)}, .loops = {loopOf({-3, 5, 4, -6})}},
   };
-  Tag body = SLB_null_tag;
-  MustSucceed(Edit([&](Editor& editor) {
-    body = editor.MakeBody(SLB_BODY_type_solid_c);
-    ApplyBrep(editor, body, brep);
-  }));
-  return body;
+  return SolidOf(brep);
 }
 
 // On a plane, Open CASCADE projects each edge's curve into the face's parameters. At the corner
@@ -312,12 +311,7 @@ Tag PlateWithALooseEdgeAndASplineHole() {
        .sense = false,
        .loops = {loopOf({-13}), loopOf({14})}},
   };
-  Tag body = SLB_null_tag;
-  MustSucceed(Edit([&](Editor& editor) {
-    body = editor.MakeBody(SLB_BODY_type_solid_c);
-    ApplyBrep(editor, body, brep);
-  }));
-  return body;
+  return SolidOf(brep);
 }
 
 // Each ring goes out as one edge that starts and ends at a vertex where the hole's seam cuts it,
@@ -391,12 +385,7 @@ Tag HalfDiscSlabWithALooseEdge() {
       {.surface = Plane{Frame::About({}, -kYAxis)}, .loops = {loopOf({3, 5, -4, -6})}},
       {.surface = Cylinder{Frame::About({}, kZAxis), kHalfDisc}, .loops = {loopOf({1, 6, -2, -5})}},
   };
-  Tag body = SLB_null_tag;
-  MustSucceed(Edit([&](Editor& editor) {
-    body = editor.MakeBody(SLB_BODY_type_solid_c);
-    ApplyBrep(editor, body, brep);
-  }));
-  return body;
+  return SolidOf(brep);
 }
 
 // Where two edges run between the same two vertices, each edge's stretch near one vertex was the
@@ -470,6 +459,98 @@ TEST_F(ExportJunctionTest, AnEdgeThatASurfaceTurnedBackTouchesIsLaidOnTheFace) {
   const SecondOpinion opinion = AskOpenCascade(body);
   EXPECT_TRUE(opinion.valid);
   EXPECT_NEAR(opinion.volume / (kLength * kWidth * kHigh), 1, 1e-9);
+}
+
+// A box kBox on a side whose corner at (kBox, kBox, kBox) an edit has left kAside out along the
+// diagonal, within a tolerance of twice that; so have the corners at the far ends of the edges up
+// and along y from it, while the one at the far end of the edge along x is exact. The edges are
+// where the planes meet, so each ends where the corner falls on it, and in each face at the corner
+// their ends are apart.
+constexpr double kBox = 0.01, kAside = 1e-6;
+
+Tag BoxWithACornerAside() {
+  Brep brep;
+  const Vec3 aside = kAside * Unit(Vec3{1, 1, 1});
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner = kBox * Vec3{double(i & 1), double((i >> 1) & 1), double((i >> 2) & 1)};
+    const bool loose = i == 7 || i == 5 || i == 3;
+    brep.vertices.push_back(
+        {.position = i == 7 ? corner + aside : corner, .tolerance = loose ? 2 * kAside : 0});
+  }
+  const Vec3 axes[] = {kXAxis, kYAxis, kZAxis};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int from = 0; from < 8; ++from) {
+      if (from & (1 << axis)) continue;
+      const int to = from | (1 << axis);
+      const Vec3 start = brep.vertices[from].position;
+      brep.edges.push_back({.arc = {Line{start, axes[axis]},
+                                    {0, Dot(brep.vertices[to].position - start, axes[axis])}},
+                            .start = from,
+                            .end = to});
+    }
+  }
+  const auto edgeBetween = [&](int from, int to) {
+    for (int i = 0; i < std::ssize(brep.edges); ++i) {
+      const Brep::Edge& edge = brep.edges[i];
+      if (edge.start == from && edge.end == to) return Brep::Use{i, true};
+      if (edge.start == to && edge.end == from) return Brep::Use{i, false};
+    }
+    ADD_FAILURE() << "no edge between " << from << " and " << to;
+    return Brep::Use{};
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
+    for (int side : {0, 1}) {
+      const int base = side << axis;
+      std::vector<int> corners{base, base | u, base | u | v, base | v};
+      if (side == 0) std::ranges::reverse(corners);
+      Brep::Loop loop;
+      for (size_t i = 0; i < corners.size(); ++i) {
+        loop.uses.push_back(edgeBetween(corners[i], corners[(i + 1) % corners.size()]));
+      }
+      brep.faces.push_back({.surface = Plane{Frame::About(side * kBox * axes[axis],
+                                                          side ? axes[axis] : -axes[axis])},
+                            .loops = {loop}});
+    }
+  }
+  return SolidOf(brep);
+}
+
+// Where the ends of two edges are made to meet, the whole of each edge that moves is loosened to
+// hold it, and Open CASCADE then loosens the vertex at its other end as much, in place, for every
+// face that shares it. So an exact corner at the far end of the edge along x was made to reach a
+// micrometre and a half, and swallowed what lay nearer it. The edges that go to loose corners
+// take the whole gap, and the one along x stays as exact as its far corner.
+TEST_F(ExportJunctionTest, AnEdgeStaysAsTightAsItsFarVertexWhereTheOtherCanTakeTheGap) {
+  const Tag body = BoxWithACornerAside();
+  ASSERT_TRUE(IsValidBody(body));
+  const std::vector<TrimmedFace> faces = bridge::ShapesOfFaces({&body, 1});
+  const bridge::Units units = bridge::UnitsFor(faces);
+  const bridge::Exporter exporter(faces, units);
+  const gp_Pnt exact = units.Out(Vec3{0, kBox, kBox});
+  const Tag top = FaceAt(body, {kBox / 2, kBox / 2, kBox});
+  int along = 0;
+  for (const TopoDS_Face& face : exporter.FacesOf(top)) {
+    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+      TopoDS_Vertex start, end;
+      TopExp::Vertices(TopoDS::Edge(it.Current()), start, end);
+      if (BRep_Tool::Pnt(start).Distance(exact) > units.scale * kAside &&
+          BRep_Tool::Pnt(end).Distance(exact) > units.scale * kAside) {
+        continue;
+      }
+      const gp_Pnt other = BRep_Tool::Pnt(BRep_Tool::Pnt(start).Distance(exact) <
+                                                  BRep_Tool::Pnt(end).Distance(exact)
+                                              ? end
+                                              : start);
+      if (other.Distance(units.Out(Vec3{kBox, kBox, kBox})) > units.scale * 2 * kAside) continue;
+      ++along;
+      EXPECT_LT(BRep_Tool::Tolerance(TopoDS::Edge(it.Current())), units.scale * kLinearTolerance);
+    }
+  }
+  EXPECT_EQ(along, 1);
+  const SecondOpinion opinion = AskOpenCascade(body);
+  EXPECT_TRUE(opinion.valid);
+  EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-6);
 }
 
 }  // namespace

@@ -739,7 +739,18 @@ class Exporter::FaceMaker {
         Lay(after, *unlaid);
       }
       const Place &end = before.path.back(), &start = after.path.front();
-      const bool movesBefore = IsLaid(before), movesAfter = IsLaid(after);
+      bool movesBefore = IsLaid(before), movesAfter = IsLaid(after);
+      // Moving an end loosens the whole edge, and with it the vertex at its other end. An edge
+      // whose other end is held tighter than moving half-way would loosen it keeps its end, where
+      // the other edge's other end is loose enough to take the whole gap.
+      if (movesBefore && movesAfter) {
+        const double beforeFar = units_.scale * ToleranceOf(before.start);
+        const double afterFar = units_.scale * ToleranceOf(after.end);
+        const auto holds = [&](double far) { return far < kGapMargin * gap / 2; };
+        const auto takes = [&](double far) { return far >= kGapMargin * gap; };
+        if (holds(beforeFar) && takes(afterFar)) movesBefore = false;
+        if (holds(afterFar) && takes(beforeFar)) movesAfter = false;
+      }
       const Place meeting = movesBefore && movesAfter ? (end + start) / 2
                             : movesBefore             ? start
                                                       : end;
