@@ -4185,4 +4185,37 @@ TEST_P(FaceChangeTest, PushesInAFaceThatCrossesItsNeighbourAtASmallAngleBesideAL
   }
 }
 
+// A ledge 10 wide at the foot of a wall, along whose middle half a slope falls away at 45 degrees
+// 1 short of the wall: there the ledge is a strip 1 wide between the wall and the slope, and it is
+// whole, 10 wide, at either end. Raised, the ledge narrows the strip as the slope runs up after it,
+// and it closes once the ledge has risen 1. Past that the slope meets the wall in an edge, and the
+// ledge goes on up in two pieces, one at either end.
+TEST_P(FaceChangeTest, RaisesALedgePastWhereTheStripBetweenAWallAndASlopeBesideItCloses) {
+  constexpr double kLedge = 10, kWall = 20, kLong = 40, kStrip = 1;
+  constexpr double kFrom = 10, kTo = 30;          // Where the slope runs along the ledge.
+  constexpr double kAbove = kLedge + kStrip / 2;  // The top of what cuts the slope.
+  SLB_tag slope =
+      MakeProfiledBar({{-1, kStrip - 1}, {kAbove - kStrip, kAbove}, {-1, kAbove}}, kTo - kFrom);
+  MoveBody(slope, {0, kFrom, 0});
+  Use(SubtractBody(
+      MakeProfiledBar(
+          {{0, 0}, {kWall, 0}, {kWall, kWall}, {kLedge, kWall}, {kLedge, kLedge}, {0, kLedge}},
+          kLong),
+      slope));
+  const double before = BodyVolume(body);
+  const int faces = std::ssize(BodyFaces(body));
+  const SLB_tag ledge = Face({kLedge / 2, kFrom / 2, kLedge});
+  const double ends = 2 * kLedge * kFrom;  // The area of the ledge at its two ends.
+  // Short of the close, the strip rises too, and the slope runs up after it.
+  constexpr double kShort = 0.5;
+  EXPECT_TRUE(Gives(Change({{ledge, Offset(kShort)}}), faces,
+                    before + ends * kShort + (kTo - kFrom) * (kStrip - kShort / 2) * kShort));
+  // Past it, the slope runs up to the wall and no further.
+  for (const double by : {1.5, 2.0}) {
+    EXPECT_TRUE(Gives(Change({{ledge, Offset(by)}}), faces + 1,
+                      before + ends * by + (kTo - kFrom) * kStrip * kStrip / 2))
+        << by;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "draft/regions.h"
 #include "draft/surgery.h"
 
 namespace gyx {
@@ -30,12 +31,22 @@ class Collapser {
 
   std::vector<Scar> Run() {
     ContractEdges();
+    Ids strips;
     for (const Measure& measure : vanished_) {
       if (!measure.isFace || draft_.Face(measure.id).lineage.dead) continue;
+      if (measure.IsStrip()) {
+        if (PinchStrip(measure)) strips.push_back(measure.id);
+        continue;
+      }
       const Fins fins = draft_.FinsOfFace(measure.id);
       if (fins.size() == 2 && fins[0].edge != fins[1].edge) Fuse(fins[0], fins[1]);
     }
     Zip();
+    // What is left on either side of a strip that has closed is a face of its own.
+    for (Id face : strips) {
+      if (draft_.Face(face).lineage.dead) continue;
+      for (Id piece : PartFace(draft_, face)) pieces_.push_back({piece, face});
+    }
     for (std::size_t i = 0; i < scars_.size(); ++i) {
       const DraftEdge& edge = draft_.Edge(scars_[i].edge);
       if (!edge.lineage.dead && IsKnife(edge)) CancelWall(edge.Left(), edge.Right());
@@ -49,6 +60,8 @@ class Collapser {
     std::erase_if(scars_, [&](Scar& scar) { return !GetsStepBack(scar); });
     return std::move(scars_);
   }
+
+  const std::vector<Piece>& Pieces() const { return pieces_; }
 
  private:
   // Edges between two vertices go first. What is left of each vanishing loop is then closed, and
@@ -71,6 +84,62 @@ class Collapser {
     }
     // What is left is a neck, at which the body would fall apart.
     Require(edges.empty(), GYX_ERROR_geometry_failed_c);
+  }
+
+  // Where a strip of a face closes between two of its edges that come together side by side, the
+  // face is pinched where an end of one meets the other: its loop passes through that point twice,
+  // once on either side of the strip, and is parted there. The zip then lays the two edges on each
+  // other from there on, and the face falls into the pieces on either side. False where the strip
+  // has already gone with the edges taken out, or no end of either lies on the other.
+  bool PinchStrip(const Measure& measure) {
+    const Id face = measure.id;
+    const auto finOf = [&](Id edge) -> std::optional<Fin> {
+      if (draft_.Edge(edge).lineage.dead) return std::nullopt;
+      for (const bool positive : {true, false}) {
+        if (draft_.FaceOf({edge, positive}) == face) return Fin{edge, positive};
+      }
+      return std::nullopt;
+    };
+    const std::optional<Fin> first = finOf(measure.sides[0]), second = finOf(measure.sides[1]);
+    if (!first || !second || draft_.Next(*first) == *second || draft_.Next(*second) == *first) {
+      return false;
+    }
+    for (const auto& [fin, other] : {std::pair{*first, *second}, std::pair{*second, *first}}) {
+      for (const Id end : {draft_.Start(other), draft_.End(other)}) {
+        const Vec3 position = draft_.Vertex(end).position;
+        const DraftEdge& edge = draft_.Edge(fin.edge);
+        if (!edge.arc.curve || edge.arc.Project(position).distance > reach_) continue;
+        Id onto = kNone;
+        for (const Id corner : {edge.start, edge.end}) {
+          if (Distance(draft_.Vertex(corner).position, position) <= reach_) onto = corner;
+        }
+        if (onto == end) continue;
+        if (onto == kNone) {
+          SplitEdge(draft_, fin.edge, position);
+          onto = draft_.End(Fin{fin.edge, true});
+        }
+        return Pinch(face, onto, end);
+      }
+    }
+    return false;
+  }
+
+  // Joins two vertices that the face's loop passes through once each, and parts the loop there.
+  bool Pinch(Id face, Id vertex, Id other) {
+    const auto arriving = [&](Id at) -> std::optional<Fin> {
+      std::optional<Fin> found;
+      for (const Fin from : draft_.FinsFrom(at)) {
+        const Fin in = from.Mate();
+        if (draft_.FaceOf(in) != face) continue;
+        if (found) return std::nullopt;
+        found = in;
+      }
+      return found;
+    };
+    const std::optional<Fin> in = arriving(vertex), otherIn = arriving(other);
+    if (!in || !otherIn) return false;
+    vertices_.push_back(PinchLoop(draft_, *in, *otherIn));
+    return true;
   }
 
   void Fuse(Fin fin, Fin other) {
@@ -282,13 +351,18 @@ class Collapser {
   std::size_t zipped_ = 0;  // How many of them have been looked at.
   std::size_t zipsLeft_;
   std::vector<Scar> scars_;
+  std::vector<Piece> pieces_;
   std::map<Id, std::pair<Id, Id>> steps_;  // The scars where a step closed, and their ends then.
 };
 
 }  // namespace
 
-std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished, Walls walls) {
-  return Collapser(draft, vanished, walls).Run();
+std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished, Walls walls,
+                           std::vector<Piece>* pieces) {
+  Collapser collapser(draft, vanished, walls);
+  std::vector<Scar> scars = collapser.Run();
+  if (pieces) *pieces = collapser.Pieces();
+  return scars;
 }
 
 }  // namespace gyx

@@ -23,7 +23,13 @@ enum class Walls {
 // whole or in part. Answers the scars that have the same surface on both sides, as where a step
 // has become level, and those where a step that stands still closed as one neighbour came level
 // with the other and goes on past it over its own side: each is to have its step back, facing the
-// other way. The draft is left loose, and may have vertices of many faces.
-std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished, Walls walls);
+// other way. The draft is left loose, and may have vertices of many faces. A face that a strip
+// parts keeps the largest piece; each other piece is answered in `pieces` with that face.
+struct Piece {
+  Id face = kNone;
+  Id from = kNone;
+};
+std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished, Walls walls,
+                           std::vector<Piece>* pieces = nullptr);
 
 }  // namespace gyx

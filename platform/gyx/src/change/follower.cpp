@@ -324,7 +324,29 @@ class Follower {
     probe.placements = FromDraft(probe.fromStart);
     probe.solution = Solve(draft_, probe.placements, DemandsAt(time),
                            counted ? Spending() : std::function<void()>());
+    KeepStripsThatCloseAtTheEnd(probe);
     return probe;
+  }
+
+  // A strip that closes just where the change ends, as a face raised exactly to the line where a
+  // slope meets the wall beside it, has not turned over: its two edges lie on each other there,
+  // as the end of the change leaves them. Nor is it to be closed on the way, where something else
+  // vanishes first: narrowing as it does from where the follow stands, it closes at the end or
+  // later, and is not measured. Nor is one that has never been wider than the surgery's reach, as
+  // one left between edges that have just been drawn together: it is closed already.
+  void KeepStripsThatCloseAtTheEnd(Probe& probe) const {
+    constexpr double kNarrowest = 100 * kLinearTolerance;
+    std::erase_if(probe.solution.measures, [&](const Measure& measure) {
+      if (!measure.IsStrip()) return false;
+      if (measure.after >= measure.before) return true;
+      const auto widest = greatest_.find(measure.id);
+      if (std::max(measure.before, widest == greatest_.end() ? 0 : widest->second) <= kNarrowest) {
+        return true;
+      }
+      const double closes =
+          time_ + (probe.time - time_) * measure.before / (measure.before - measure.after);
+      return closes >= 1 - kInstant || (probe.time == 1 && measure.after >= -kLinearTolerance);
+    });
   }
 
   // What a solve calls to be charged to the bound as it goes: one that meets many vertices crowded
@@ -917,16 +939,18 @@ class Follower {
     for (const Measure& measure : vanished)
       leastOpening_ = std::max(leastOpening_, 20 * measure.after);
     collapsing_ = true;
-    const auto collapse = [&] {
+    const auto collapse = [&](std::vector<Piece>& pieces) {
       try {
-        return Collapse(draft_, vanished, walls);
+        return Collapse(draft_, vanished, walls, &pieces);
       } catch (const Failure& failure) {
         if (metWall && failure.code == GYX_ERROR_face_clash_c) *metWall = true;
         throw;
       }
     };
     const bool closed = !vanished.empty() && Reconnect([&] {
-      for (const Scar& scar : collapse()) ReverseStep(scar);
+      std::vector<Piece> pieces;
+      for (const Scar& scar : collapse(pieces)) ReverseStep(scar);
+      for (const Piece& piece : pieces) Lead(piece.face, piece.from);
     });
     collapsing_ = false;
     return closed;
@@ -957,6 +981,12 @@ class Follower {
     crossingsAtEnd_ = crossingsAtEnd;
     passed_ = passed;
     return false;
+  }
+
+  // A piece of a face that a strip has parted goes on as the face goes.
+  void Lead(Id piece, Id from) {
+    leaders_[piece] = leaders_.contains(from) ? leaders_[from] : Leader{from};
+    if (reached_.contains(from)) reached_[piece] = reached_[from];
   }
 
   // Gives a step that has become level its face back, unless it stays level. A step whose scar
@@ -1051,6 +1081,7 @@ class Follower {
     bool ran = false;
     for (int round = 0; round < kMaxRunSplits && SplitCrowded(probe, ran); ++round) {
       probe.solution = Solve(draft_, probe.placements, DemandsAt(time), Spending());
+      KeepStripsThatCloseAtTheEnd(probe);
       if (Accept(probe) || (time == goal_ && AcceptShortOfVanishing(probe))) return true;
       partsLater = !probe.solution.torn.empty() || !probe.solution.crowded.empty();
       if (!ran || probe.solution.crowded.empty()) break;

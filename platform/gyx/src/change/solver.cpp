@@ -128,6 +128,7 @@ Solution Solver::Solve() {
   for (Id edge : edges.Get()) SolveEdge(edge);
   CrowdWhereEdgesMiss();
   MeasureBands();
+  MeasureStrips();
   return std::move(solution_);
 }
 

@@ -64,8 +64,8 @@ struct Demands {
   std::map<Id, Vec3> help;  // Of edges and vertices: take the branch nearest to this.
 };
 
-// The length of an edge, or the width of a face between two rings. It is negative once the two ends
-// have passed each other.
+// The length of an edge, or the width of a face between two rings or across a strip of it between
+// two of its edges. It is negative once the two ends have passed each other.
 struct Measure {
   Id id = kNone;
   bool isFace = false;
@@ -73,6 +73,11 @@ struct Measure {
   double after = 0;
   // An edge whose two ends the faces now hold at one point: it is gone there, not turned round.
   bool endsMeet = false;
+  // Of a face that closes across a strip between two straight edges of its own that run side by
+  // side, as a ledge does between a wall and a slope that falls away from it: those edges.
+  Id sides[2] = {kNone, kNone};
+
+  bool IsStrip() const { return isFace && sides[0] != kNone; }
 
   // Parts read from files in millimetres keep edges and sides as narrow as the tolerance, which the
   // solver cannot tell from vanishing ones. Such a one has vanished only once it shortens.
@@ -301,6 +306,9 @@ class Solver {
                                 double tolerance) const;
   std::optional<FoundEdge> MarchRound(const DraftEdge& edge) const;
   void MeasureBands();
+  // A face may close across its width where two of its straight edges come together side by
+  // side, with no edge shrinking: the width between them is measured while it narrows.
+  void MeasureStrips();
   // A vertex of more than three faces that they hold only within its tolerance, as vertices read
   // from files may be held, is found while its faces part. Where they meet at small angles, the
   // edges between them then pass it by several times the gap, and cannot reach it: such a vertex

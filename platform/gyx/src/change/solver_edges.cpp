@@ -42,6 +42,40 @@ std::optional<double> WidthBetween(const Arc& first, bool forward, const Arc& se
   return std::copysign(Length(across), inwards);
 }
 
+// A straight edge as a fin of a face goes round it, from one end to the other.
+struct Run {
+  Vec3 from, to;
+};
+
+Run RunOf(const Arc& arc, bool forward) {
+  return forward ? Run{arc.At(0), arc.At(1)} : Run{arc.At(1), arc.At(0)};
+}
+
+// How far across a face two straight edges of it lie from each other, where they run side by side
+// the opposite ways round the face, one of them beside the other from end to end: measured at the
+// middle of the stretch that they share from the first, below zero once the second has passed it.
+// None where they are not so: where each reaches past an end of the other, an end of each comes
+// across the other as they close, which no strip between them shows.
+std::optional<double> WidthAcross(const Run& first, const Run& second,
+                                  const OrientedSurface& shape) {
+  const double length = Distance(first.from, first.to);
+  if (length <= 0) return std::nullopt;
+  const Vec3 along = (1 / length) * (first.to - first.from);
+  if (Dot(along, Unit(second.from - second.to)) < std::cos(kSmoothAngle)) return std::nullopt;
+  // The stretch of the first beside the second, from its start.
+  const double a = Dot(second.to - first.from, along), b = Dot(second.from - first.from, along);
+  constexpr double kSlack = 10 * kLinearTolerance;
+  const bool secondWithin = a >= -kSlack && b <= length + kSlack;
+  const bool firstWithin = a <= kSlack && b >= length - kSlack;
+  if (!secondWithin && !firstWithin) return std::nullopt;
+  const Interval beside{std::max(0.0, a), std::min(length, b)};
+  if (beside.high - beside.low <= kSlack) return std::nullopt;
+  const Vec3 point = first.from + beside.At(0.5) * along;
+  const Vec3 foot = second.to + Dot(point - second.to, along) * along;
+  const double inwards = Determinant(NormalOf(shape, point), along, foot - point);
+  return std::copysign(Distance(foot, point), inwards);
+}
+
 bool IsWithin(const Interval& inner, const Interval& outer) {
   return outer.Contains(inner.low) && outer.Contains(inner.high);
 }
@@ -437,6 +471,60 @@ void Solver::MeasureBands() {
     const auto after = WidthBetween(a.arc, fins[0].positive == a.sense, b.arc, ShapeOf(face));
     // Beyond half a turn of a tube the sign means nothing.
     if (before && after && *before > 0) solution_.measures.push_back({face, true, *before, *after});
+  }
+}
+
+// Only edges that the solve moves are looked at, and of a face only the narrowest strip that
+// narrows: the strips of a face part it at once or one after another. Only planes are measured:
+// across a curved face the way from one edge to the other says nothing of which side the face
+// lies on, as between the two edges of half a bore.
+void Solver::MeasureStrips() {
+  struct Side {
+    Fin fin;
+    Run before, after;
+  };
+  std::unordered_map<Id, std::vector<Side>> sides;
+  for (const Solution::Edge& result : solution_.edges) {
+    const DraftEdge& edge = draft_.Edge(result.id);
+    if (edge.IsRing() || edge.IsLaminar() || !edge.arc.curve.As<Line>() ||
+        !result.arc.curve.As<Line>()) {
+      continue;
+    }
+    // One that has turned round is shrinking away, not closing a strip.
+    const Run before = RunOf(edge.arc, edge.sense), after = RunOf(result.arc, result.sense);
+    if (Dot(before.to - before.from, after.to - after.from) <= 0) continue;
+    for (const bool positive : {true, false}) {
+      sides[draft_.FaceOf({result.id, positive})].push_back(
+          {{result.id, positive},
+           positive ? before : Run{before.to, before.from},
+           positive ? after : Run{after.to, after.from}});
+    }
+  }
+  for (const auto& [face, runs] : sides) {
+    if (!draft_.Face(face).shape.surface.As<Plane>() || !ShapeOf(face).surface.As<Plane>()) {
+      continue;
+    }
+    std::optional<Measure> narrowest;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      for (std::size_t j = i + 1; j < runs.size(); ++j) {
+        const Side &side = runs[i], &other = runs[j];
+        if (draft_.Next(side.fin) == other.fin || draft_.Next(other.fin) == side.fin) continue;
+        const auto before = WidthAcross(side.before, other.before, draft_.Face(face).shape);
+        if (!before || *before <= 0) continue;
+        const auto after = WidthAcross(side.after, other.after, ShapeOf(face));
+        // A move that keeps the width, as a rigid one does, narrows it by rounding at most.
+        constexpr double kSteady = 1e-3 * kLinearTolerance;
+        if (!after || *after >= *before - kSteady || (narrowest && *after >= narrowest->after)) {
+          continue;
+        }
+        narrowest = Measure{.id = face,
+                            .isFace = true,
+                            .before = *before,
+                            .after = *after,
+                            .sides = {side.fin.edge, other.fin.edge}};
+      }
+    }
+    if (narrowest) solution_.measures.push_back(*narrowest);
   }
 }
 

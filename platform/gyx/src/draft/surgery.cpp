@@ -160,6 +160,13 @@ Id FuseEdges(Draft& draft, Fin fin, Fin other) {
   return fin.edge;
 }
 
+Id PinchLoop(Draft& draft, Fin in, Fin other) {
+  const Fin out = draft.Next(in), otherOut = draft.Next(other);
+  draft.Link(in, otherOut);
+  draft.Link(other, out);
+  return MergeVertices(draft, draft.End(in), draft.End(other));
+}
+
 void DissolveEdge(Draft& draft, Id edge) {
   const DraftEdge old = draft.Edge(edge);
   std::vector<std::pair<Fin, Fin>> links;

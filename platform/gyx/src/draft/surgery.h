@@ -18,6 +18,11 @@ Id ContractEdge(Draft& draft, Id edge);
 // The face dies with its last loop.
 Id FuseEdges(Draft& draft, Fin fin, Fin other);
 
+// `in` and `other` are fins of one face that end at two vertices at one place. The vertices become
+// one, and each fin is followed by what followed the other: a loop through both parts into two,
+// and two loops become one. Answers the vertex.
+Id PinchLoop(Draft& draft, Fin in, Fin other);
+
 // Takes out an edge that has one face on both sides.
 void DissolveEdge(Draft& draft, Id edge);
 
